@@ -1,0 +1,55 @@
+// Controls and counters of the stand-in host, for tests, benchmarks and the
+// example session. Nothing in the module includes this header.
+#pragma once
+#include <cstddef>
+#include <string>
+#include "host/hu.h"
+#include "host/vq.h"
+
+namespace hostsim {
+
+// ---- allocator --------------------------------------------------------------
+// Blocks from huMalloc/huCalloc not yet freed.
+HOST_API long liveBlocks();
+// The nth allocation from now (1 = the next one) through huMalloc, huCalloc,
+// KeshPackageInfo::operator new or KeshMethodInfo::operator new gives null;
+// 0 switches failure off. One shot.
+HOST_API void failAllocation(long nth);
+
+// ---- host arrays ------------------------------------------------------------
+// Arrays created and not yet destroyed (struct fields and cells included).
+HOST_API long liveArrays();
+// Number of vkeshConvertArrayToInternal / vkeshConvertArrayToExternalInPlace
+// calls so far.
+HOST_API long internalConversions();
+HOST_API long externalConversions();
+// Arrays still live that were created as temporaries of a call and never
+// made persistent are reported here by the session; tests normally just
+// check liveArrays().
+
+// A host call is running: arrays created now are its temporaries.
+HOST_API void beginCall();
+// The call returns: its temporaries that were not made persistent, handed
+// out (see keepArray) or given to a parent are destroyed.
+HOST_API void endCall();
+// Marks an array as handed back to the host (an output), so endCall keeps it.
+HOST_API void keepArray(vqArray* a);
+// True while a is a live array (not destroyed).
+HOST_API bool isLiveArray(const vqArray* a);
+
+// Strictness faults (double destroy, use after destroy, destroying an
+// internal-form array, ...) abort the process with a message on stderr, so
+// that a test dies visibly.
+
+// ---- interpreter --------------------------------------------------------------
+// What the host function "tempdir" returns (default: a fresh folder under the
+// system temporary folder, with a trailing '/').
+HOST_API void setTempdir(const std::string& folder);
+HOST_API std::string tempdir();
+enum class CallFailure { None, NoOutput, Error };
+// Make the host function `name` give no output, or fail, from now on.
+HOST_API void setFunctionFailure(const std::string& name, CallFailure failure);
+// What the host function "version" returns (default "7.11.0").
+HOST_API void setVersion(const std::string& version);
+
+}  // namespace hostsim
