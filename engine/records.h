@@ -3,7 +3,6 @@
 #pragma once
 #include <string>
 
-
 namespace zeb {
 
 // A run's record: its name, the host's version text and the host's date
