@@ -1,0 +1,210 @@
+// The signal repository: the one process-wide engine object that keeps runs,
+// signals, grouping columns and run-level comparison settings, and the
+// process-wide state that outlives it (id counters, data-file path).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/unordered_map.hpp>
+
+#include "engine/records.h"
+#include "engine/signal_record.h"
+#include "host/vq.h"
+
+namespace zeb {
+
+class SignalRepository;
+
+// ---- process-wide state -------------------------------------------------------
+// The one repository, or null before first use and after reset().
+extern SignalRepository* repositoryInstance;
+// The last run id handed out (0: none yet). The next run gets lastRunID + 1.
+extern int32_t lastRunID;
+// The last signal id handed out (0: none yet). Every record built takes the
+// next one, whether or not it is then added.
+extern int32_t lastDataID;
+// Full path of the data file; one blank until the file is first created.
+extern std::string dataFilePath;
+// The placeholder that dataFilePath holds until a data file is created.
+extern const char* const kNoDataFilePath;
+
+// The signal tables: one record shared by up to three tables.
+typedef boost::unordered_map<std::string, DataPtr> DataBySourceMap;
+typedef boost::unordered_map<int32_t, DataPtr> DataByIDMap;
+typedef boost::unordered_map<int32_t, std::vector<DataPtr> > DataByRunMap;
+// A grouping column's map: group name to the DataIDs filed under it, in
+// filing order.
+typedef boost::unordered_map<std::string, std::vector<int32_t> > GroupMap;
+
+// The repository. One instance per process, reached through getInstance();
+// not copyable. Every operation raises through throwFromMessageID and a
+// failed operation changes nothing unless its comment says otherwise.
+class SignalRepository {
+ public:
+  SignalRepository();
+  SignalRepository(const SignalRepository&) = delete;
+  SignalRepository& operator=(const SignalRepository&) = delete;
+
+  // ---- instance and process-wide state ------------------------------------
+  // The process-wide repository, created empty (writing to file off) when
+  // there is none.
+  static SignalRepository* getInstance();
+
+  // Forgets the repository and starts the process-wide state over: signal and
+  // run counters back to 0, and the data file deleted when one was created in
+  // this process (the path is kept). The forgotten repository is not
+  // destroyed: host objects created earlier may still use it. The line-style
+  // counter and the run defaults are left alone. Raises nothing.
+  static void reset();
+
+  // The id that the next created run will get (lastRunID + 1).
+  static int32_t getNextRunID();
+
+  // ---- counts ------------------------------------------------------------
+  // Number of runs (entries of runInfos) and of signals (entries of dataByID).
+  int32_t getRunCount() const;
+  int32_t getSignalCount() const;
+  // Number of signals of a run; makes an empty signal list for a run that has
+  // none. The run is not checked.
+  int32_t getRunSignalCount(int32_t runID);
+
+  // ---- data file (data_file.cpp) ----------------------------------------------
+  // Creates the data file anew and empty in the host's temporary folder, then
+  // switches writing on: every signal record built from now on keeps its
+  // values in the file instead of memory. Raises INPUT_MISMATCH "timeseries"
+  // when the host names no temporary folder (empty text), FILE_NOT_LOCATED
+  // when "tempdir" gives no output or the file cannot be created. A failed
+  // call leaves the switch and the recorded path as they were.
+  void writeToFile();
+  // Switches writing off. The file and what was written to it stay.
+  void stopWritingToFile();
+  // True while new signals keep their values in the data file.
+  bool isWritingToFile() const { return writingToFile; }
+
+  // ---- adding, linking and removing signals (signals.cpp) -------------------
+  // Builds a signal in an existing run and enters it in every table; returns
+  // its new DataID. Raises NON_EXISTENT "Run ID" (nothing changed) when the
+  // run does not exist; INPUT_MISMATCH "timeseries" when writing to file is
+  // on and the values cannot be written; NON_EXISTENT "ID" when parentID is
+  // not 0 and names no signal. After a failure in building or linking, the
+  // new DataID and one line-style step are used up; nothing is indexed.
+  int32_t putData(std::string rootSource, std::string timeSource, std::string dataSource,
+                  VqArrayPtr dataValues, std::string blockSource, std::string modelSource,
+                  std::string signalLabel, int32_t timeDim, std::vector<int32_t> sampleDims,
+                  int32_t portIndex, std::vector<int32_t> channel, std::string vorn,
+                  int32_t runID, VqArrayPtr metaData, int32_t parentID, std::string rootDataSrc);
+
+  // Enters a record made by Data::clone, whose RunID the caller has set to
+  // runID; the repository takes ownership. Returns its DataID. Raises
+  // NON_EXISTENT "Run ID" when the run does not exist (the record is then
+  // destroyed).
+  int32_t addExistingData(int32_t runID, Data* record);
+
+  // Links child under parent: the child's ParentID becomes parentID and the
+  // parent lists the child. Does nothing, silently, when either id names no
+  // signal. No other check: a child keeps earlier parents' listings.
+  void setParent(int32_t childID, int32_t parentID);
+
+  // Removes a signal from every table. A signal without a parent takes its
+  // children (not grandchildren) with it; a child unlinks itself from its
+  // parent. Raises NON_EXISTENT "ID" when the id, or the parent of a child,
+  // names no signal (nothing changed). Child ids that no longer name a signal
+  // are skipped.
+  void remove(int32_t dataID);
+
+  // The DataSource of a signal; NON_EXISTENT "ID" when the id names none.
+  std::string getDataSource(int32_t dataID) const;
+
+  // Erases the first occurrence of the signal's id from its group in each of
+  // the four grouping columns; nothing when the id names no signal.
+  void unindexColumns(int32_t dataID);
+
+  // ---- signal lookup and per-signal attributes (signals.cpp) ----------------
+  // A copy of the record (its host arrays shared with the stored record).
+  // NON_EXISTENT "ID" when the id names no signal.
+  Data getData(int32_t dataID) const;
+  // The stored record itself; edits through it are the repository's.
+  // NON_EXISTENT "ID".
+  DataPtr getDataPtr(int32_t dataID) const;
+  // A copy of the last added record with that DataSource. NON_EXISTENT
+  // "Signal source" when none is held under it.
+  Data getDataBySource(const std::string& dataSource) const;
+  // A copy of the record at 1-based index of the run's signal list.
+  // NON_EXISTENT "Run ID" when the run has no signal list (never received a
+  // signal), NON_EXISTENT "Index" unless 1 <= index <= the list's length.
+  Data getDataByRunIndex(int32_t runID, int32_t index) const;
+  // The DataID that getDataByRunIndex finds; same errors.
+  int32_t getIDByRunAndIndex(int32_t runID, int32_t index) const;
+  // True when the signal belongs to the run. NON_EXISTENT "ID" when the
+  // signal id names no signal; the run is not looked up.
+  bool isValidSignalID(int32_t runID, int32_t dataID) const;
+
+  // Per-signal attributes; each raises NON_EXISTENT "ID" for an id that
+  // names no signal, except getInstanceID, which then returns -1.
+  std::string getRootDataSource(int32_t dataID) const;
+  int32_t getInstanceID(int32_t dataID) const;
+  bool isChild(int32_t dataID) const;
+  bool hasChildren(int32_t dataID) const;
+  std::vector<int32_t> getChildren(int32_t dataID) const;
+  int32_t getParentID(int32_t dataID) const;
+  bool getVisible(int32_t dataID) const;
+  void setVisible(int32_t dataID, bool visible);
+  // Replaces the signal's metadata; copies handed out earlier keep theirs.
+  void setMetaData(int32_t dataID, VqArrayPtr metaData);
+
+  // ---- Runs, comparison settings, grouping (runs.cpp, settings.cpp, grouping.cpp) ----
+
+  // ---- end of runs, comparison settings, grouping ----
+
+ private:
+  // Step of putData and addExistingData: enters a built record in the tables
+  // and the grouping columns, and makes the run's default comparison records
+  // when it has none. Returns the DataID held under dataSource afterwards.
+  int32_t addData(const std::string& dataSource, const DataPtr& record,
+                  const std::string& blockSource, const std::string& signalLabel,
+                  const std::string& modelSource, int32_t runID);
+  // Step of remove: removes the children listed by a signal, in link order.
+  void removeChildren(int32_t dataID);
+  // Creates the data file anew and empty; see writeToFile.
+  void createDataFile();
+  // The stored record of an existing signal; NON_EXISTENT "ID" otherwise.
+  const DataPtr& storedRecord(int32_t dataID) const;
+
+  // The signal last added with each DataSource.
+  DataBySourceMap dataBySource;
+  // The signal table: a signal id exists exactly when it is a key here.
+  DataByIDMap dataByID;
+  // Each run's signals in add order; the 1-based run index is the place here.
+  DataByRunMap dataByRun;
+  // The runs of each instance, in creation order.
+  boost::unordered_map<int32_t, std::vector<int32_t> > runsByInstance;
+  // The instance of each run.
+  boost::unordered_map<int32_t, int32_t> instanceByRun;
+  // Grouping column GBLOCKPATH and its names in first-seen (or last sorted)
+  // order; a name list never shrinks.
+  GroupMap blockPathGroups;
+  std::vector<std::string> blockPathGroupNames;
+  // Every run id in creation order: run positions and column GRUNNAME.
+  std::vector<int32_t> runIDs;
+  // Grouping column GDATASOURCE.
+  GroupMap dataSourceGroups;
+  std::vector<std::string> dataSourceGroupNames;
+  // Grouping column GSIGNALNAME.
+  GroupMap signalNameGroups;
+  std::vector<std::string> signalNameGroupNames;
+  // Grouping column GMODEL.
+  GroupMap modelGroups;
+  std::vector<std::string> modelGroupNames;
+  // The run records: a run id is valid exactly when it is a key here.
+  boost::unordered_map<int32_t, RunInfo> runInfos;
+  // Each run's comparison settings, made from the run defaults when the run
+  // receives its first signal; kept when the run is removed.
+  boost::unordered_map<int32_t, Tolerance> runTolerances;
+  boost::unordered_map<int32_t, SyncOptions> runSyncOptions;
+  // True while new signals keep their values in the data file.
+  bool writingToFile;
+};
+
+}  // namespace zeb
