@@ -1,0 +1,4 @@
+// The store for uint64 keys, with every value type.
+#include "store/store_impl.h"
+
+ZEB_STORE_INSTANTIATE_KEY(std::uint64_t)
