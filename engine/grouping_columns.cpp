@@ -25,7 +25,7 @@ struct Descending {
 
 }  // namespace
 
-int parseColumn(std::string keyword) {
+int32_t parseColumn(std::string keyword) {
     const std::string key = upperCased(keyword);
     if (key == "GBLOCKPATH") return GBLOCKPATH;
     if (key == "GDATASOURCE") return GDATASOURCE;
@@ -36,7 +36,7 @@ int parseColumn(std::string keyword) {
     throwFromMessageID(id);
 }
 
-int parseOrder(std::string keyword) {
+int32_t parseOrder(std::string keyword) {
     const std::string key = upperCased(keyword);
     if (key == "ASC") return ASC;
     if (key == "DESC") return DESC;
@@ -44,7 +44,7 @@ int parseOrder(std::string keyword) {
     throwFromMessageID(id);
 }
 
-std::string sortedGroupNameAt(int index, std::vector<std::string>& names, int order) {
+std::string sortedGroupNameAt(int32_t index, std::vector<std::string>& names, int32_t order) {
     if (index < 1 || static_cast<std::size_t>(index) > names.size()) {
         ZEB::zeb::INDEX_OUT_OF_BOUNDS id;
         throwFromMessageID(id);
@@ -61,16 +61,16 @@ std::string sortedGroupNameAt(int index, std::vector<std::string>& names, int or
     return names[static_cast<std::size_t>(index) - 1];
 }
 
-int groupSignalCount(const GroupMap& groups, const std::string& name) {
+int32_t groupSignalCount(const GroupMap& groups, const std::string& name) {
     const GroupMap::const_iterator it = groups.find(name);
     if (it == groups.end()) {
         ZEB::zeb::NON_EXISTENT id("group name");
         throwFromMessageID(id);
     }
-    return static_cast<int>(it->second.size());
+    return static_cast<int32_t>(it->second.size());
 }
 
-int groupSignalAt(int index, const GroupMap& groups, const std::string& name) {
+int32_t groupSignalAt(int32_t index, const GroupMap& groups, const std::string& name) {
     const GroupMap::const_iterator it = groups.find(name);
     if (it == groups.end()) {
         ZEB::zeb::NON_EXISTENT id("Group name");

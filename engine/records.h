@@ -1,6 +1,7 @@
 // The run record and the two comparison-settings records of the signal
 // repository, with the process-wide run defaults.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace zeb {
@@ -35,7 +36,7 @@ enum ToleranceType {
 struct Tolerance {
     Tolerance();
 
-    int toleranceType;
+    int32_t toleranceType;
     double absolute;
     double relative;
     double timeStart;
@@ -63,11 +64,11 @@ enum SyncType { kSyncTypeBuiltIn = 0, kSyncTypeCustom = 1 };
 struct SyncOptions {
     SyncOptions();
 
-    int SyncMethod;
-    int InterpMethod;
+    int32_t SyncMethod;
+    int32_t InterpMethod;
     double UniformTimeInterval;
     std::string customSyncMethod;
-    int syncType;
+    int32_t syncType;
 };
 
 // The run defaults, copied into a run's settings when its first signal is

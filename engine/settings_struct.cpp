@@ -113,30 +113,30 @@ vqArray* newStruct(const char* const* names, int count) {
 
 }  // namespace
 
-const char* syncMethodName(int method) {
+const char* syncMethodName(int32_t method) {
     return (method >= 0 && method < kSyncMethodCount) ? kSyncMethodNames[method] : nullptr;
 }
 
-const char* interpMethodName(int method) {
+const char* interpMethodName(int32_t method) {
     return (method >= 0 && method < kInterpMethodCount) ? kInterpMethodNames[method] : nullptr;
 }
 
-void checkSyncMethod(int method) {
+void checkSyncMethod(int32_t method) {
     if (syncMethodName(method) == nullptr) {
         ZEB::zeb::INVALID_SYNC id;
         throwFromMessageID(id);
     }
 }
 
-void checkInterpMethod(int method) {
+void checkInterpMethod(int32_t method) {
     if (interpMethodName(method) == nullptr) {
         ZEB::zeb::INVALID_INTERP id;
         throwFromMessageID(id);
     }
 }
 
-int parseSyncMethod(std::string name) {
-    const int method = findUpperCased(name, kSyncMethodNames, kSyncMethodCount);
+int32_t parseSyncMethod(std::string name) {
+    const int32_t method = findUpperCased(name, kSyncMethodNames, kSyncMethodCount);
     if (method < 0) {
         ZEB::zeb::INVALID_SYNC id;
         throwFromMessageID(id);
@@ -144,8 +144,8 @@ int parseSyncMethod(std::string name) {
     return method;
 }
 
-int parseInterpMethod(std::string name) {
-    const int method = findUpperCased(name, kInterpMethodNames, kInterpMethodCount);
+int32_t parseInterpMethod(std::string name) {
+    const int32_t method = findUpperCased(name, kInterpMethodNames, kInterpMethodCount);
     if (method < 0) {
         ZEB::zeb::INVALID_INTERP id;
         throwFromMessageID(id);
@@ -188,7 +188,7 @@ Tolerance toleranceFromStruct(const vqArray* array) {
         ZEB::zeb::TOL_TYPE id;
         throwFromMessageID(id);
     }
-    t.toleranceType = static_cast<int>(vqGetScalar(f[0]));
+    t.toleranceType = static_cast<int32_t>(vqGetScalar(f[0]));
 
     double values[9];
     for (int i = 0; i < 9; ++i) {
@@ -236,7 +236,7 @@ SyncOptions syncOptionsFromStruct(const vqArray* array) {
         ZEB::zeb::SYNC_TYPE id;
         throwFromMessageID(id);
     }
-    o.syncType = static_cast<int>(syncType);
+    o.syncType = static_cast<int32_t>(syncType);
     o.SyncMethod = parseSyncMethod(syncName);
     o.InterpMethod = parseInterpMethod(interpName);
     return o;

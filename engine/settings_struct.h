@@ -46,18 +46,18 @@ SyncOptions syncOptionsFromStruct(const vqArray* array);
 // The number of a synchronisation method name: "union" 0, "intersection" 1,
 // "uniform" 2, whole and regardless of ASCII case, no trimming.
 // Raises INVALID_SYNC for any other text.
-int parseSyncMethod(std::string name);
+int32_t parseSyncMethod(std::string name);
 
 // The number of an interpolation method name: "zoh" 0, "linear" 1, whole and
 // regardless of ASCII case, no trimming. Raises INVALID_INTERP otherwise.
-int parseInterpMethod(std::string name);
+int32_t parseInterpMethod(std::string name);
 
 // The lower-case name of a method number, or null outside the table.
-const char* syncMethodName(int method);
-const char* interpMethodName(int method);
+const char* syncMethodName(int32_t method);
+const char* interpMethodName(int32_t method);
 
 // Raise INVALID_SYNC / INVALID_INTERP unless the number is one of the table.
-void checkSyncMethod(int method);
-void checkInterpMethod(int method);
+void checkSyncMethod(int32_t method);
+void checkInterpMethod(int32_t method);
 
 }  // namespace zeb

@@ -156,6 +156,163 @@ class SignalRepository {
 
   // ---- Runs, comparison settings, grouping (runs.cpp, settings.cpp, grouping.cpp) ----
 
+  // -- runs (runs.cpp) --
+  // Creates a run for an instance and returns its id (the next run id, used
+  // up from here on). Its record takes the name, the host's version text and
+  // the host's date. The run gets no signal list and no settings until its
+  // first signal. Neither argument is checked; raises nothing.
+  int32_t createEmptyRun(std::string name, int32_t instanceID);
+  // Removes a run with its signals (from every table and grouping column).
+  // Its comparison settings stay, for a run that gets the same id again.
+  // Links of other runs' signals to removed signals are left as they are.
+  // NON_EXISTENT "Run ID" (nothing changed) when the run does not exist.
+  void removeRun(int32_t runID);
+  // Removes a run as removeRun does; when it is the newest run (no run was
+  // created after it) its id is given back to the next createEmptyRun. An
+  // older run is removed without giving back its id, so that no live run's
+  // id is handed out twice. NON_EXISTENT "Run ID" as removeRun.
+  void removeEmptyRun(int32_t runID);
+  // Removes every run of the instance, in creation order; nothing for an
+  // instance without runs. The instance stays known with no runs.
+  void deleteInstanceID(int32_t instanceID);
+  // Creates a run for `instanceID` with the source run's name (fresh version
+  // and date) and a clone of each of the source's signals, in order: new ids
+  // and line styles, duplicated values and metadata, the source signals'
+  // instance, no links, inherited default settings. Returns the new run id.
+  // NON_EXISTENT "Run ID" (no run created) when the source does not exist; a
+  // failure while writing a clone to the data file leaves the new run with
+  // the signals copied before it.
+  int32_t deepCopyRun(int32_t runID, int32_t instanceID);
+  // The instance's run ids in creation order (a copy); empty when none.
+  std::vector<int32_t> getAllRunIDs(int32_t instanceID) const;
+  // The id of the run at 1-based creation position among the runs not
+  // removed. INDEX_OUT_OF_BOUNDS unless 1 <= position <= that number.
+  int32_t getRunID(int32_t position) const;
+  // True when the run exists. Raises nothing.
+  bool isValidRunID(int32_t runID) const;
+  // Name, version text and creation date of a run, and the setters of name
+  // and date. Each raises NON_EXISTENT "Run ID" when the run does not exist,
+  // except setDateCreated, which enters a record without name or version for
+  // an unknown id (a run with no creation position and no instance).
+  std::string getRunName(int32_t runID) const;
+  void setRunName(int32_t runID, std::string name);
+  std::string getVersion(int32_t runID) const;
+  double getDateCreated(int32_t runID) const;
+  void setDateCreated(int32_t runID, double date);
+  // Keeps the run's name and takes a fresh version text and date from the
+  // host. NON_EXISTENT "Run ID" when the run does not exist.
+  void updateDateCreated(int32_t runID);
+
+  // -- comparison settings (settings.cpp) --
+  // Per-signal field setters: each writes one field of the signal's own
+  // record, writes the record's selector where one belongs to the field
+  // (toleranceType 0 for absolute/relative, 1 for timeStart..relStep, 2 for
+  // fcnCall; syncType 0 for the method, 1 for the custom method) and makes
+  // the own record of its kind effective. NON_EXISTENT "ID" (nothing
+  // changed) for an unknown signal; INVALID_SYNC / INVALID_INTERP (checked
+  // first, nothing changed) for a method number outside its table.
+  void setAbsoluteTolerance(double value, int32_t dataID);
+  void setRelativeTolerance(double value, int32_t dataID);
+  void setTimeStart(double value, int32_t dataID);
+  void setTimeEnd(double value, int32_t dataID);
+  void setTimeStep(double value, int32_t dataID);
+  void setInitAbsTolVal(double value, int32_t dataID);
+  void setAbsStep(double value, int32_t dataID);
+  void setInitRelTolVal(double value, int32_t dataID);
+  void setRelStep(double value, int32_t dataID);
+  void setFcnCallTol(std::string value, int32_t dataID);
+  void setSyncMethod(int32_t method, int32_t dataID);
+  void setInterpMethod(int32_t method, int32_t dataID);
+  void setUniformTimeInterval(double value, int32_t dataID);
+  void setCustomSyncMethod(std::string value, int32_t dataID);
+
+  // Per-run field setters: the same fields and selectors in the run's record.
+  // NON_EXISTENT "Run ID" unless the run has settings (it has had a signal);
+  // INVALID_SYNC / INVALID_INTERP for a method number outside its table.
+  void setAbsoluteToleranceByRun(double value, int32_t runID);
+  void setRelativeToleranceByRun(double value, int32_t runID);
+  void setTimeStartByRun(double value, int32_t runID);
+  void setTimeEndByRun(double value, int32_t runID);
+  void setTimeStepByRun(double value, int32_t runID);
+  void setInitAbsTolValByRun(double value, int32_t runID);
+  void setAbsStepByRun(double value, int32_t runID);
+  void setInitRelTolValByRun(double value, int32_t runID);
+  void setRelStepByRun(double value, int32_t runID);
+  void setFcnCallTolByRun(std::string value, int32_t runID);
+  void setSyncMethodByRun(int32_t method, int32_t runID);
+  void setInterpMethodByRun(int32_t method, int32_t runID);
+  void setUniformTimeIntervalByRun(double value, int32_t runID);
+  void setCustomSyncMethodByRun(std::string value, int32_t runID);
+
+  // Whole-record writes. The signal forms replace the signal's own record
+  // and make it effective (NON_EXISTENT "ID"); the run forms replace the
+  // run's record (NON_EXISTENT "Run ID"). A synchronisation record whose
+  // method numbers are outside their tables raises INVALID_SYNC or
+  // INVALID_INTERP. The struct forms check the id, then read the struct
+  // (errors of toleranceFromStruct / syncOptionsFromStruct), then store;
+  // setSyncOptionsByRun reads the struct before checking the run. A refused
+  // call changes nothing.
+  void setDataTolerance(const Tolerance& tolerance, int32_t dataID);
+  void setDataSyncOptions(const SyncOptions& options, int32_t dataID);
+  void setTolerance(const vqArray* tolerance, int32_t dataID);
+  void setSyncOptions(const vqArray* options, int32_t dataID);
+  void setRunTolerance(const Tolerance& tolerance, int32_t runID);
+  void setRunSyncOptions(const SyncOptions& options, int32_t runID);
+  void setToleranceByRun(const vqArray* tolerance, int32_t runID);
+  void setSyncOptionsByRun(const vqArray* options, int32_t runID);
+
+  // Makes the signal inherit its run's record of that kind again; the own
+  // record is kept for the next setter. NON_EXISTENT "ID".
+  void resetTolerances(int32_t dataID);
+  void resetSyncOptions(int32_t dataID);
+
+  // Copies of the run's records; NON_EXISTENT "Run ID" unless the run has
+  // settings.
+  Tolerance getRunTolerance(int32_t runID) const;
+  SyncOptions getRunSyncOptions(int32_t runID) const;
+  // The run's records as new host structs (the caller owns them).
+  vqArray* getTolerancesByRun(int32_t runID) const;
+  vqArray* getSyncOptionsByRun(int32_t runID) const;
+  // The signal's effective records (its own, or its run's while it inherits)
+  // as new host structs. NON_EXISTENT "ID" for an unknown signal,
+  // NON_EXISTENT "Run ID" when an inheriting signal's run has no settings.
+  vqArray* getTolerances(int32_t dataID) const;
+  vqArray* getSyncOptions(int32_t dataID) const;
+
+  // -- grouping (grouping.cpp) --
+  // Number of groups of a column (GroupColumn): runs listed by creation
+  // position for GRUNNAME, distinct names for the others. NON_EXISTENT
+  // "Column name" for a column outside 0..4.
+  int32_t getGroupCount(int32_t column) const;
+  // The name of the group at 1-based index. GRUNNAME: the run name at that
+  // creation position, whatever the order. Other columns: the column's names
+  // are sorted in place by unsigned bytes (SortOrder: ASC, anything else
+  // descending) and stay so. INDEX_OUT_OF_BOUNDS (order untouched) for an
+  // index outside the column; NON_EXISTENT "Column name" for a bad column.
+  std::string getGroup(int32_t index, int32_t column, int32_t order);
+  // The block-path name at 0-based index in its present order.
+  // NON_EXISTENT "Index" outside the list.
+  std::string getBlkSrcByIndex(int32_t index) const;
+  // Number of signals filed under a group of column 1..4. NON_EXISTENT
+  // "Column name" for another column, NON_EXISTENT "group name" for an
+  // unknown group.
+  int32_t getSignalIdCountFromColumn(const std::string& groupName, int32_t column) const;
+  // The DataID at 1-based index of a group of column 1..4, in filing order.
+  // NON_EXISTENT "Column name", then NON_EXISTENT "Group name", then
+  // INDEX_OUT_OF_BOUNDS.
+  int32_t getSignalIdFromColumn(int32_t index, const std::string& groupName,
+                                int32_t column) const;
+
+ private:
+  // The run's stored settings; NON_EXISTENT "Run ID" when it has none.
+  Tolerance& runToleranceRecord(int32_t runID);
+  SyncOptions& runSyncOptionsRecord(int32_t runID);
+  // The group map and name list of column 1..4; NON_EXISTENT "Column name"
+  // for any other column.
+  const GroupMap& groupMapOf(int32_t column) const;
+  std::vector<std::string>& groupNamesOf(int32_t column);
+
+ public:
   // ---- end of runs, comparison settings, grouping ----
 
  private:
