@@ -1,23 +1,21 @@
 // Run and comparison-settings records.
 #include "engine/records.h"
 
-#include "host/v_interpreter.h"
+#include "engine/host_functions.h"
 #include "host/vq.h"
 
 namespace zeb {
 
 namespace {
 
-// Calls a host function without inputs and hands its single output to `read`;
-// a call that fails or gives no output leaves `result` as it is.
+// Hands the output of a host function without inputs to `read`; a call that
+// fails or gives no output leaves `result` as it is.
 template <typename T, typename Read>
-void callHostFunction(const char* name, T& result, Read read) {
-    vqArray* output[1] = {nullptr};
-    vqArray* input[1] = {nullptr};
-    const int status = inCallFcnWithTrap(1, output, 0, input, name, true);
-    if (status == 0 && output[0] != nullptr) result = read(output[0]);
-    vqDestroyArray(output[0]);
-    vqDestroyArray(input[0]);
+void readHostFunction(const char* name, T& result, Read read) {
+    vqArray* output = callHostFunction(name);
+    if (output == nullptr) return;
+    result = read(output);
+    vqDestroyArray(output);
 }
 
 }  // namespace
@@ -46,8 +44,8 @@ SyncOptions::SyncOptions()
 RunInfo::RunInfo() : dateCreated(0.0) {}
 
 RunInfo::RunInfo(const std::string& runName) : name(runName), dateCreated(0.0) {
-    callHostFunction("version", version, [](const vqArray* a) { return vqArrayToStdString(a); });
-    callHostFunction("now", dateCreated, [](const vqArray* a) { return vqGetScalar(a); });
+    readHostFunction("version", version, [](const vqArray* a) { return vqArrayToStdString(a); });
+    readHostFunction("now", dateCreated, [](const vqArray* a) { return vqGetScalar(a); });
 }
 
 }  // namespace zeb
