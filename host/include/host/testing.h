@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 #include "host/hu.h"
 #include "host/vq.h"
 
@@ -15,6 +16,18 @@ HOST_API long liveBlocks();
 // KeshPackageInfo::operator new or KeshMethodInfo::operator new gives null;
 // 0 switches failure off. One shot.
 HOST_API void failAllocation(long nth);
+
+// The nth signature operation from now (1 = the next one) among
+// KeshMethodSignature::createMethodSignature, addInput, addOutput,
+// setVariableInputs and setVariableOutputs throws
+// vkesh::KeshOutOfMemoryException; 0 switches failure off. One shot.
+HOST_API void failSignatureOperation(long nth);
+
+// ---- registration -------------------------------------------------------------
+// Full names of the packages ("Corvane", "Corvane.zeb") and classes
+// ("Corvane.zeb.Map") handed to the registration targets of every session so
+// far, in order, including those of a session whose construction threw.
+HOST_API std::vector<std::string> registeredNames();
 
 // ---- host arrays ------------------------------------------------------------
 // Arrays created and not yet destroyed (struct fields and cells included).

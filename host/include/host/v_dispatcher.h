@@ -1,8 +1,8 @@
 // Host dispatcher: names the host function that is running.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 #include "host/hu.h"
 
 class Vdispatcher;
@@ -34,6 +34,7 @@ class HOST_API Vdispatcher {
   void leaveFunction();
 
  private:
-  std::vector<std::string> names_;
-  std::vector<Vfh_VELTRA_fn> scopes_;
+  // Deques: entries never move, so handed-out scopes and names stay valid.
+  std::deque<std::string> names_;
+  std::deque<Vfh_VELTRA_fn> scopes_;
 };

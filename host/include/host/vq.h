@@ -67,7 +67,9 @@ HOST_API std::size_t vqGetN(const vqArray* a);  // product of all dimensions but
 // its code; 0.0 for an empty array or a non-numeric class.
 HOST_API double vqGetScalar(const vqArray* a);
 // First element as a 32-bit integer: 0 for empty, false or zero; otherwise the
-// value truncated toward zero and saturated to the int32 range; NaN gives 0.
+// value truncated toward zero and saturated to the int32 range, except that a
+// non-zero fraction between -1 and 1 gives -1 or 1 (so the result is 0 only
+// for a zero value); NaN gives 0.
 HOST_API int32_t vqGetScalarInt(const vqArray* a);
 // Subclass name of a class-object array (e.g. "handle"), or null.
 HOST_API const char* vqGetSubclass(const vqArray* a);

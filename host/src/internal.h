@@ -1,0 +1,39 @@
+// Internals shared by the stand-in host's libraries. Not part of the host's
+// interface: nothing outside host/src includes this header.
+#pragma once
+#include <cstddef>
+#include <string>
+#include "host/vkesh.h"
+#include "host/vq.h"
+
+namespace hostsim { namespace detail {
+
+// Prints "vqhost: <message>" on stderr and aborts the process: the stand-in's
+// answer to a broken host rule (double destroy, use after destroy, ...).
+[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Host-heap allocation with the live-block count and the failure switch.
+void* allocate(std::size_t size, bool zero);
+void release(void* p);
+
+// A new 1x1 class-object array (class id 17) holding obj (one reference
+// taken). className is what vqGetClassName answers; subclass may be null.
+vqArray* createObjectArray(vkesh::KeshInterface* obj, const char* className,
+                           const char* subclass);
+
+// True while a host call runs (arrays made now are temporaries).
+bool inCall();
+
+// Counts one signature operation; throws KeshOutOfMemoryException when the
+// failure switch says so.
+void signatureOperation();
+
+// Full names recorded by the session's registration targets, in order.
+void recordRegistration(const std::string& name);
+
+}}  // namespace hostsim::detail
+
+namespace hostsim { namespace detail {
+// Takes the packages handed to KeshPackage::addPackage since the last call.
+std::vector<vkesh::KeshPackageInfo*> takePendingPackages();
+}}  // namespace hostsim::detail
