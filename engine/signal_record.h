@@ -50,7 +50,7 @@ class Data {
        VqArrayPtr dataValues, std::string blockSource, std::string modelSource,
        std::string signalLabel, int32_t timeDim, std::vector<int32_t> sampleDims,
        int32_t portIndex, std::vector<int32_t> channel, std::string vorn, int32_t runID,
-       VqArrayPtr metaData, bool storeInFile, std::string rootDataSrc, int32_t instanceID);
+       VqArrayPtr metaData, bool storeInFile, std::string rootDataSource, int32_t instance);
 
   // A new record with the same sources, shape, values and metadata (both
   // duplicated, persistent), RunID and instance id; it gets a new id and the

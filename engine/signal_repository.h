@@ -328,6 +328,12 @@ class SignalRepository {
   void createDataFile();
   // The stored record of an existing signal; NON_EXISTENT "ID" otherwise.
   const DataPtr& storedRecord(int32_t dataID) const;
+  // The stored record at 1-based index of a run's list; the errors of
+  // getDataByRunIndex.
+  const DataPtr& runRecordAt(int32_t runID, int32_t index) const;
+  // Takes an existing signal out of every table and grouping column, without
+  // looking at its links.
+  void eraseSignal(const DataPtr& record);
 
   // The signal last added with each DataSource.
   DataBySourceMap dataBySource;

@@ -1,0 +1,20 @@
+#include "engine/host_arrays.h"
+
+#include <cstring>
+
+#include "engine/errors.h"
+
+namespace zeb {
+
+void VqArrayDestroyer::operator()(vqArray* array) const { destroyVqArray(array); }
+
+vqArray* createNumericVqArray(std::size_t ndim, const std::size_t* dims, const char* className,
+                              const void* values, std::size_t count) {
+  vqArray* array = vqCreateNumericArray_730(ndim, dims, vqClassIDFromClassName(className), vqREAL);
+  if (count > 0 && values != nullptr) {
+    std::memcpy(vqGetData(array), values, count * vqGetElementSize(array));
+  }
+  return array;
+}
+
+}  // namespace zeb
