@@ -1,0 +1,216 @@
+// The twelve methods of a Corvane.zeb.Map object other than its
+// constructor, called as host code calls them.
+#include <limits>
+
+#include "map_fixture.h"
+
+TEST_F(MapSession, EntriesAreInsertedReadCountedAndClearedInInsertionOrder) {
+  vqArray* map = newMap(dbl(0), dbl(0));
+  session.call(map, "insert", {dbl(30), dbl(300)});
+  session.call(map, "insert", {dbl(10), dbl(100)});
+  session.call(map, "insert", {dbl(20), dbl(200)});
+  session.call(map, "insert", {dbl(10), dbl(111)});  // overwrite keeps the position
+
+  EXPECT_EQ(count(map), 3);
+  EXPECT_EQ(numberOutput(session.call(map, "getDataByKey", {dbl(10)})), 111);
+  EXPECT_EQ(numberOutput(session.call(map, "getDataByIndex", {int32_t{2}})), 111);
+  EXPECT_EQ(numberOutput(session.call(map, "getKeyByIndex", {int32_t{1}})), 30);
+  EXPECT_EQ(numberOutput(session.call(map, "getKeyByIndex", {int32_t{3}})), 20);
+  EXPECT_EQ(session.call(map, "getIndexByKey", {dbl(30)}).int32(0), 1);
+  EXPECT_EQ(session.call(map, "getIndexByKey", {dbl(20)}).int32(0), 3);
+  EXPECT_TRUE(session.call(map, "isKey", {dbl(20)}).logical(0));
+  EXPECT_FALSE(session.call(map, "isKey", {dbl(40)}).logical(0));
+
+  session.call(map, "deleteDataByKey", {dbl(30)});
+  EXPECT_EQ(count(map), 2);
+  EXPECT_FALSE(session.call(map, "isKey", {dbl(30)}).logical(0));
+
+  session.call(map, "Clear");
+  EXPECT_EQ(count(map), 0);
+  session.call(map, "insert", {dbl(5), dbl(50)});
+  EXPECT_EQ(session.call(map, "getIndexByKey", {dbl(5)}).int32(0), 1);
+}
+
+TEST_F(MapSession, PositionsMoveDownAfterDeletions) {
+  vqArray* map = newMap(text("k"), dbl(0));
+  for (const char* key : {"a", "b", "c", "d"}) session.call(map, "insert", {text(key), dbl(1)});
+
+  session.call(map, "deleteDataByIndex", {int32_t{1}});  // a
+  EXPECT_EQ(session.call(map, "getIndexByKey", {text("b")}).int32(0), 1);
+  EXPECT_EQ(textOutput(session.call(map, "getKeyByIndex", {int32_t{1}})), "b");
+
+  session.call(map, "deleteDataByKey", {text("c")});
+  EXPECT_EQ(session.call(map, "getIndexByKey", {text("d")}).int32(0), 2);
+  EXPECT_EQ(textOutput(session.call(map, "getKeyByIndex", {int32_t{2}})), "d");
+
+  session.call(map, "deleteDataByIndex", {int32_t{2}});  // d, the last
+  EXPECT_EQ(count(map), 1);
+  EXPECT_EQ(textOutput(session.call(map, "getKeyByIndex", {int32_t{1}})), "b");
+}
+
+TEST_F(MapSession, PositionsOutsideOneToCountAreOutOfBounds) {
+  vqArray* map = newMap(dbl(0), dbl(0));
+  session.call(map, "insert", {dbl(1), dbl(10)});
+  session.call(map, "insert", {dbl(2), dbl(20)});
+  const int32_t positions[] = {0, -1, 3, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max()};
+  for (const char* method : {"getDataByIndex", "getKeyByIndex", "deleteDataByIndex"}) {
+    for (int32_t position : positions) {
+      SCOPED_TRACE(std::string(method) + " " + std::to_string(position));
+      cvsvHostException e = hostError([&] { session.call(map, method, {position}); });
+      EXPECT_EQ(e.identifier(), "ZEB:zeb:INDEX_OUT_OF_BOUNDS");
+      EXPECT_EQ(e.functionName(), method);
+    }
+  }
+  EXPECT_EQ(count(map), 2);
+}
+
+// Every error that a map operation raises reaches the host unchanged, tagged
+// with the name of the method that ran, and the map stays as it was.
+TEST_F(MapSession, MapErrorsPassThroughWithTheRunningMethodsName) {
+  vqArray* map = newMap(dbl(0), dbl(0));
+  session.call(map, "insert", {dbl(1), dbl(10)});
+  struct Case {
+    const char* method;
+    std::vector<hostsim::Arg> args;
+    const char* identifier;
+    const char* label;  // null: none
+  };
+  const Case cases[] = {
+      {"insert", {text("x"), dbl(1)}, "ZEB:zeb:TYPE_MISMATCH", "key"},
+      {"insert", {dbl(2), text("x")}, "ZEB:zeb:TYPE_MISMATCH", "value"},
+      {"insert", {dbl(std::numeric_limits<double>::quiet_NaN()), dbl(1)}, "ZEB:zeb:TYPE_MISMATCH",
+       "key"},
+      {"getDataByKey", {dbl(2)}, "ZEB:zeb:KEY_NOT_IN_MAP", nullptr},
+      {"getDataByKey", {row(2)}, "ZEB:zeb:TYPE_MISMATCH", "key"},
+      {"getDataByIndex", {int32_t{2}}, "ZEB:zeb:INDEX_OUT_OF_BOUNDS", nullptr},
+      {"deleteDataByKey", {dbl(2)}, "ZEB:zeb:KEY_NOT_IN_MAP", nullptr},
+      {"deleteDataByKey", {text("x")}, "ZEB:zeb:TYPE_MISMATCH", "key"},
+      {"deleteDataByIndex", {int32_t{0}}, "ZEB:zeb:INDEX_OUT_OF_BOUNDS", nullptr},
+      {"isKey", {text("x")}, "ZEB:zeb:TYPE_MISMATCH", "key"},
+      {"getKeyByIndex", {int32_t{-1}}, "ZEB:zeb:INDEX_OUT_OF_BOUNDS", nullptr},
+      {"getIndexByKey", {dbl(2)}, "ZEB:zeb:KEY_NOT_IN_MAP", nullptr},
+      {"getIndexByKey", {own(vqCreateCellMatrix_730(1, 1))}, "ZEB:zeb:TYPE_MISMATCH", "key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.identifier);
+    cvsvHostException e = hostError([&] { session.call(map, c.method, c.args); });
+    EXPECT_EQ(e.identifier(), c.identifier);
+    EXPECT_EQ(e.hasLabel(), c.label != nullptr);
+    if (c.label != nullptr) {
+      EXPECT_EQ(e.label(), c.label);
+    }
+    ASSERT_TRUE(e.hasFunctionName());
+    EXPECT_EQ(e.functionName(), c.method);
+    EXPECT_EQ(count(map), 1);
+    EXPECT_EQ(numberOutput(session.call(map, "getDataByKey", {dbl(1)})), 10);
+  }
+}
+
+TEST_F(MapSession, EmptyMapRefusesDeletionsAsAbsentKeyAndOutOfBounds) {
+  vqArray* map = newMap(dbl(0), dbl(0));
+  EXPECT_EQ(hostError([&] { session.call(map, "deleteDataByKey", {dbl(1)}); }).identifier(),
+            "ZEB:zeb:KEY_NOT_IN_MAP");
+  EXPECT_EQ(hostError([&] { session.call(map, "deleteDataByIndex", {int32_t{1}}); }).identifier(),
+            "ZEB:zeb:INDEX_OUT_OF_BOUNDS");
+}
+
+// The output-count rules: methods without output leave the count alone;
+// "at least one" turns 0 into 1 and always answers; "exactly one" turns 0
+// into 1 and, for any other count but 1, returns without asking the map.
+TEST_F(MapSession, RequestedOutputCountsFollowEachMethodsRule) {
+  vqArray* map = newMap(dbl(0), dbl(0));
+  session.call(map, "insert", {dbl(1), dbl(10)});
+  vqArray* present = dbl(1);
+  vqArray* absent = dbl(99);
+  struct Case {
+    const char* method;
+    std::vector<hostsim::Arg> args;
+    int32_t requested;
+    int32_t countAfter;
+    bool written;
+  };
+  const Case cases[] = {
+      {"getDataByKey", {present}, 0, 1, true},
+      {"getDataByKey", {present}, 1, 1, true},
+      {"getDataByKey", {absent}, 2, 2, false},  // the map is not consulted
+      {"getDataByIndex", {int32_t{1}}, 0, 1, true},
+      {"getDataByIndex", {int32_t{7}}, 2, 2, false},
+      {"getCount", {}, 0, 1, true},
+      {"getCount", {}, 2, 2, true},
+      {"isKey", {present}, 0, 1, true},
+      {"isKey", {present}, 3, 3, true},
+      {"getKeyByIndex", {int32_t{1}}, 0, 1, true},
+      {"getKeyByIndex", {int32_t{1}}, 2, 2, true},
+      {"getIndexByKey", {present}, 0, 1, true},
+      {"getIndexByKey", {present}, 2, 2, true},
+      {"getKeyType", {}, 0, 1, true},
+      {"getKeyType", {}, 2, 2, true},
+      {"getValueType", {}, 0, 1, true},
+      {"getValueType", {}, 5, 5, true},
+      {"insert", {dbl(2), dbl(20)}, 0, 0, false},
+      {"insert", {dbl(2), dbl(20)}, 3, 3, false},
+      {"deleteDataByKey", {dbl(2)}, 2, 2, false},
+      {"deleteDataByIndex", {int32_t{2}}, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " asked for " + std::to_string(c.requested));
+    hostsim::Result r = session.call(map, c.method, c.args, c.requested);
+    EXPECT_EQ(r.outputCount, c.countAfter);
+    if (!r.cells.empty()) {
+      EXPECT_EQ(r.written(0), c.written);
+    }
+    r.release();
+  }
+  hostsim::Result cleared = session.call(map, "Clear", {}, 4);
+  EXPECT_EQ(cleared.outputCount, 4);
+  EXPECT_EQ(count(map), 0);
+}
+
+TEST_F(MapSession, TypeNamesComeBackAsText) {
+  vqArray* map = newMap(scalar(vqINT16_CLASS, 1), text("several"));
+  hostsim::Result keyType = session.call(map, "getKeyType");
+  EXPECT_EQ(vqGetClassID(keyType.array(0)), vqCHAR_CLASS);
+  EXPECT_EQ(vqArrayToStdString(keyType.array(0)), "double");
+  keyType.release();
+  EXPECT_EQ(textOutput(session.call(map, "getValueType")), "any");
+}
+
+// Host arrays stored in an "any" map are released exactly once, whichever
+// way they leave it: overwrite, deletion by key or position, "Clear", a
+// second "Map" and the object's destruction.
+TEST_F(MapSession, StoredArraysAreReleasedExactlyOnce) {
+  vqArray* map = newMap(dbl(0), row(2));
+  vqArray* keys[6];
+  for (int i = 0; i < 6; ++i) keys[i] = dbl(i + 1);
+  vqArray* values[] = {row(3), text("text"), own(vqCreateHandleObject("handle")),
+                       own(vqCreateStructMatrix_730(1, 1, 0, nullptr)), own(vqCreateCellMatrix_730(2, 1)),
+                       dbl(6)};
+  const long args = hostsim::liveArrays();
+  auto fill = [&] {
+    for (int i = 0; i < 6; ++i) session.call(map, "insert", {keys[i], values[i]});
+  };
+
+  fill();
+  EXPECT_EQ(hostsim::liveArrays(), args + 6);
+  session.call(map, "insert", {keys[0], values[5]});  // overwrite
+  EXPECT_EQ(hostsim::liveArrays(), args + 6);
+  session.call(map, "deleteDataByKey", {keys[1]});
+  session.call(map, "deleteDataByIndex", {int32_t{1}});
+  EXPECT_EQ(hostsim::liveArrays(), args + 4);
+  hostsim::Result copy = session.call(map, "getDataByKey", {keys[2]});
+  EXPECT_EQ(hostsim::liveArrays(), args + 5);
+  copy.release();
+  session.call(map, "Clear");
+  EXPECT_EQ(hostsim::liveArrays(), args);
+
+  fill();
+  session.callRaw(kMapClass, "Map", {dbl(1), row(2)}, -1, map);
+  EXPECT_EQ(hostsim::liveArrays(), args + 2) << "the two specimens only";
+
+  fill();
+  EXPECT_EQ(hostsim::liveArrays(), args + 8);
+  destroyMap(map);
+  EXPECT_EQ(hostsim::liveArrays(), args - 1 + 2) << "the object's array gone, the two specimens left";
+  EXPECT_EQ(hostsim::internalConversions(), hostsim::externalConversions());
+}
