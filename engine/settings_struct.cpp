@@ -2,9 +2,9 @@
 #include "engine/settings_struct.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "engine/errors.h"
+#include "engine/host_arrays.h"
 
 namespace zeb {
 
@@ -79,31 +79,10 @@ void fetchFields(const vqArray* array, const char* const* names, int count, cons
     }
 }
 
-// Destroys a host array under construction unless released.
-class ArrayGuard {
- public:
-    explicit ArrayGuard(vqArray* a) : array_(a) {}
-    ~ArrayGuard() { vqDestroyArray(array_); }
-    vqArray* get() const { return array_; }
-    vqArray* release() {
-        vqArray* a = array_;
-        array_ = nullptr;
-        return a;
-    }
-    ArrayGuard(const ArrayGuard&) = delete;
-    ArrayGuard& operator=(const ArrayGuard&) = delete;
-
- private:
-    vqArray* array_;
-};
-
 template <typename T>
 vqArray* numericScalar(const char* className, T value) {
     const std::size_t dims[2] = {1, 1};
-    vqArray* a = vqCreateNumericArray_730(2, dims, vqClassIDFromClassName(className), vqREAL);
-    const std::size_t size = vqGetElementSize(a);
-    std::memcpy(vqGetData(a), &value, size < sizeof(T) ? size : sizeof(T));
-    return a;
+    return createNumericVqArray(2, dims, className, &value, 1);
 }
 
 vqArray* newStruct(const char* const* names, int count) {
@@ -154,7 +133,7 @@ int32_t parseInterpMethod(std::string name) {
 }
 
 vqArray* toleranceToStruct(const Tolerance& t) {
-    ArrayGuard s(newStruct(kToleranceFields, kToleranceFieldCount));
+    TempArray s(newStruct(kToleranceFields, kToleranceFieldCount));
     const double values[9] = {t.absolute,  t.relative,      t.timeStart,
                               t.timeEnd,   t.timeStep,      t.initAbsTolVal,
                               t.absStep,   t.initRelTolVal, t.relStep};
@@ -167,7 +146,7 @@ vqArray* toleranceToStruct(const Tolerance& t) {
 }
 
 vqArray* syncOptionsToStruct(const SyncOptions& o) {
-    ArrayGuard s(newStruct(kSyncFields, kSyncFieldCount));
+    TempArray s(newStruct(kSyncFields, kSyncFieldCount));
     const char* sync = syncMethodName(o.SyncMethod);
     const char* interp = interpMethodName(o.InterpMethod);
     vqSetFieldByNumber_730(s.get(), 0, 0, vqCreateString(sync ? sync : ""));
