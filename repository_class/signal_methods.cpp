@@ -1,0 +1,185 @@
+// The invokes of the methods that read, edit and remove one signal.
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/signal_record.h"
+#include "engine/signal_repository.h"
+#include "host/msgid.h"
+#include "repository_class/invoke.h"
+#include "repository_class/labels.h"
+#include "repository_class/repository_methods.h"
+
+namespace zeb {
+
+namespace {
+
+// The value check of "setMetaData": any array is taken.
+void acceptAnyArray(const vqArray* /*value*/, const char* /*label*/) {}
+
+const ValueCheck kVisibilityCheck = {checkLogicalScalar, labels::kVisibility};
+const ValueCheck kAnyValue = {acceptAnyArray, nullptr};
+
+}  // namespace
+
+void SignalRepositoryGetData::invoke(void* /*context*/, int32_t* outputCount, ArgumentSlot* outputs,
+                                     int32_t inputCount, ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  raiseOutputCountToOne(outputCount);
+  if (inputCount == 2) {
+    const vqArray* key = inputs[1].array;
+    if (isIntegerClass(key) && vqIsScalar(key) && !vqIsEmpty(key)) {
+      outputs[0].array = repository.getData(truncateScalar(key)).toStruct();
+      return;
+    }
+    if (vqGetClassID(key) == vqCHAR_CLASS && !vqIsEmpty(key)) {
+      outputs[0].array = repository.getDataBySource(vqArrayToStdString(key)).toStruct();
+      return;
+    }
+  } else if (inputCount == 3) {
+    const vqArray* run = inputs[1].array;
+    const vqArray* index = inputs[2].array;
+    if (!isIntegerClass(run) || !vqIsScalar(run) || !isIntegerClass(index) || !vqIsScalar(index)) {
+      ZEB::zeb::NOT_INTEGER_SCALAR id(labels::kIndexOrDataRunId);
+      throwFromMessageID(id);
+    }
+    outputs[0].array =
+        repository.getDataByRunIndex(truncateScalar(run), truncateScalar(index)).toStruct();
+    return;
+  }
+  ZEB::zeb::INVALID_SIGNATURE id;
+  throwFromMessageID(id);
+}
+
+void SignalRepositoryRemove::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                    ArgumentSlot* /*outputs*/, int32_t inputCount,
+                                    ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  repository.remove(addressForm(repository, inputCount, inputs));
+}
+
+void SignalRepositorySetVisible::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                        ArgumentSlot* /*outputs*/, int32_t inputCount,
+                                        ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const ArrayAddress address =
+      arrayAddressForm(repository, inputCount, inputs, &kVisibilityCheck, labels::kIndex);
+  repository.setVisible(address.signalId, vqGetScalar(address.value) != 0);
+}
+
+void SignalRepositoryGetVisible::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                        ArgumentSlot* outputs, int32_t inputCount,
+                                        ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const bool visible = repository.getVisible(addressForm(repository, inputCount, inputs));
+  outputs[0].array = flagOutput(visible);
+}
+
+void SignalRepositoryIsToleranceInherited::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                                  ArgumentSlot* outputs, int32_t inputCount,
+                                                  ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const Data record = repository.getData(addressForm(repository, inputCount, inputs));
+  outputs[0].array = flagOutput(record.isToleranceInherited());
+}
+
+void SignalRepositoryIsSyncOptionsInherited::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                                    ArgumentSlot* outputs, int32_t inputCount,
+                                                    ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const Data record = repository.getData(addressForm(repository, inputCount, inputs));
+  outputs[0].array = flagOutput(record.isSyncOptionsInherited());
+}
+
+void SignalRepositoryGetChildren::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                         ArgumentSlot* outputs, int32_t inputCount,
+                                         ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const int32_t signalId =
+      arrayAddressForm(repository, inputCount, inputs, nullptr, labels::kIndex).signalId;
+  const bool isChild = repository.isChild(signalId);
+  const bool hasChildren = repository.hasChildren(signalId);
+  std::vector<int32_t> children;
+  if (hasChildren) children = repository.getChildren(signalId);
+  const int32_t parentId = repository.getParentID(signalId);
+  outputs[0].array = flagOutput(!isChild);
+  outputs[1].array = hasChildren ? int32Row(children) : emptyOutput(inputs[1].array);
+  setInt32Cell(outputs[2], parentId);
+}
+
+void SignalRepositorySetMetaData::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                         ArgumentSlot* /*outputs*/, int32_t inputCount,
+                                         ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const ArrayAddress address =
+      arrayAddressForm(repository, inputCount, inputs, &kAnyValue, labels::kIndex);
+  VqArrayPtr metaData = makeVqArrayPtr(vqCreateSharedDataCopy(address.value));
+  vqSetArrayScope(metaData.get(), 0);
+  repository.setMetaData(address.signalId, metaData);
+}
+
+void SignalRepositoryGetRootDataSource::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                               ArgumentSlot* outputs, int32_t inputCount,
+                                               ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const std::string source =
+      repository.getRootDataSource(addressForm(repository, inputCount, inputs));
+  outputs[0].array = textOutput(source);
+}
+
+void SignalRepositoryGetInstanceID::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                           ArgumentSlot* outputs, int32_t inputCount,
+                                           ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  setInt32Cell(outputs[0], repository.getInstanceID(addressForm(repository, inputCount, inputs)));
+}
+
+void SignalRepositorySetParent::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                       ArgumentSlot* /*outputs*/, int32_t /*inputCount*/,
+                                       ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  repository.setParent(inputs[1].int32Value, inputs[2].int32Value);
+}
+
+void SignalRepositorySetLineColor::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                          ArgumentSlot* /*outputs*/, int32_t /*inputCount*/,
+                                          ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  repository.getDataPtr(inputs[1].int32Value)
+      ->setLineColor(inputs[2].doubleValue, inputs[3].doubleValue, inputs[4].doubleValue);
+}
+
+void SignalRepositorySetLineStyle::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                          ArgumentSlot* /*outputs*/, int32_t /*inputCount*/,
+                                          ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const std::string style = textOf(inputs[2]);
+  repository.getDataPtr(inputs[1].int32Value)->setLineStyle(style);
+}
+
+void SignalRepositoryIsValidSignalID::invoke(void* /*context*/, int32_t* outputCount,
+                                             ArgumentSlot* outputs, int32_t /*inputCount*/,
+                                             ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  setOutputCountToOne(outputCount);
+  const bool valid = repository.isValidSignalID(inputs[1].int32Value, inputs[2].int32Value);
+  outputs[0].array = flagOutput(valid);
+}
+
+void SignalRepositoryGetIDByRunAndIndex::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                                ArgumentSlot* outputs, int32_t /*inputCount*/,
+                                                ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const int32_t signalId = repository.getIDByRunAndIndex(inputs[1].int32Value, inputs[2].int32Value);
+  outputs[0].array = int32Row(signalId);
+}
+
+void SignalRepositoryGetDataByRunIndex::invoke(void* /*context*/, int32_t* /*outputCount*/,
+                                               ArgumentSlot* outputs, int32_t /*inputCount*/,
+                                               ArgumentSlot* inputs) {
+  SignalRepository& repository = lookupRepository(inputs[0].array);
+  const int32_t runId = repository.getRunID(inputs[1].int32Value);
+  outputs[0].array = repository.getDataByRunIndex(runId, inputs[2].int32Value).toStruct();
+}
+
+}  // namespace zeb
