@@ -37,3 +37,8 @@ namespace hostsim { namespace detail {
 // Takes the packages handed to KeshPackage::addPackage since the last call.
 std::vector<vkesh::KeshPackageInfo*> takePendingPackages();
 }}  // namespace hostsim::detail
+
+namespace hostsim { namespace detail {
+// True when a is live and in the class-object system's internal form.
+bool isInternal(const vqArray* a);
+}}  // namespace hostsim::detail

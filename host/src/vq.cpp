@@ -366,6 +366,8 @@ vqArray* createObjectArray(vkesh::KeshInterface* obj, const char* className, con
 
 bool inCall() { return !reg().calls.empty(); }
 
+bool isInternal(const vqArray* a) { return isLive(a) && a->internal; }
+
 }}  // namespace hostsim::detail
 
 // ---- queries ---------------------------------------------------------------

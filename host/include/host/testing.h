@@ -24,9 +24,11 @@ HOST_API void failAllocation(long nth);
 HOST_API void failSignatureOperation(long nth);
 
 // ---- registration -------------------------------------------------------------
-// Full names of the packages ("Corvane", "Corvane.zeb") and classes
-// ("Corvane.zeb.Map") handed to the registration targets of every session so
-// far, in order, including those of a session whose construction threw.
+// Full names of the packages ("Corvane", "Corvane.zeb"), classes
+// ("Corvane.zeb.Map") and methods ("Corvane.zeb.Map.insert") handed to the
+// registration targets of every session so far, in order, including those of
+// a session whose construction threw. A null handed to a target is recorded
+// as "<parent>.(null)".
 HOST_API std::vector<std::string> registeredNames();
 
 // ---- host arrays ------------------------------------------------------------
