@@ -1,0 +1,220 @@
+// Cost of adding signals to the repository: per signal at 1,000 and 100,000
+// signals, with values in memory and in the data file; and adding 1,000
+// signals of 10,000 samples to the data file against writing the same arrays
+// to an HDF5 file with the HDF5 library directly.
+#include <benchmark/benchmark.h>
+#include <hdf5.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/signal_repository.h"
+#include "host/testing.h"
+
+namespace {
+
+// A fresh folder for the data files of this run, with a trailing '/'.
+const std::string& benchFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/zeb_bench_XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    return made ? std::string(made) + "/" : std::string("/tmp/");
+  }();
+  return folder;
+}
+
+vqArray* doubleRow(const std::vector<double>& values) {
+  vqArray* a = vqCreateNumericMatrix_730(1, values.size(), vqDOUBLE_CLASS, vqREAL);
+  double* data = static_cast<double*>(vqGetData(a));
+  for (std::size_t i = 0; i < values.size(); ++i) data[i] = values[i];
+  return a;
+}
+
+struct Samples {
+  std::vector<double> time;
+  std::vector<double> data;
+  explicit Samples(std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      time.push_back(0.001 * static_cast<double>(i));
+      data.push_back(static_cast<double>(i % 97) * 0.5);
+    }
+  }
+};
+
+// A kept timeseries object holding the samples, as "add" hands values over.
+zeb::VqArrayPtr timeseries(const Samples& s) {
+  vqArray* ts = vqCreateObject("timeseries");
+  vqArray* t = doubleRow(s.time);
+  vqArray* d = doubleRow(s.data);
+  vqSetProperty_730(ts, 0, "Time", t);
+  vqSetProperty_730(ts, 0, "Data", d);
+  vqDestroyArray(t);
+  vqDestroyArray(d);
+  vqSetArrayScope(ts, 0);
+  return zeb::makeVqArrayPtr(ts);
+}
+
+// Memory freed by one fill stays with the process for the next, at any N,
+// so that every timed fill works on memory already taken from the system
+// (first touches of fresh pages otherwise dominate large fills).
+void keepFreedMemory() {
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    return true;
+  }();
+  (void)done;
+}
+
+// A fresh repository with one run; writing to the data file as asked.
+zeb::SignalRepository& freshRepository(bool toFile) {
+  zeb::SignalRepository* old = zeb::repositoryInstance;
+  zeb::SignalRepository::reset();
+  delete old;  // nobody else holds it in a benchmark
+  zeb::SignalRepository& repo = *zeb::SignalRepository::getInstance();
+  repo.createEmptyRun("bench", 0);
+  if (toFile) repo.writeToFile();
+  return repo;
+}
+
+// Adds n signals with distinct sources, spread over 100 block paths and 10
+// signal names, all with the same values.
+void addSignals(zeb::SignalRepository& repo, int n, const zeb::VqArrayPtr& values) {
+  static const std::vector<int32_t> sampleDims{1};
+  static const std::vector<int32_t> channel;
+  for (int i = 0; i < n; ++i) {
+    const std::string index = std::to_string(i);
+    repo.putData("root", "time", "source" + index, values, "model/block" + std::to_string(i % 100),
+                 "model", "signal" + std::to_string(i % 10), 1, sampleDims, 0, channel, "", 1,
+                 zeb::VqArrayPtr(), 0, "");
+  }
+}
+
+// Adding N signals: the time per signal (ns_per_signal) must not grow with N.
+void BM_AddSignals(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool toFile = state.range(1) != 0;
+  hostsim::setTempdir(benchFolder());
+  const Samples samples(100);
+  const zeb::VqArrayPtr values = timeseries(samples);
+  keepFreedMemory();
+  if (!toFile) addSignals(freshRepository(false), n, values);  // warm-up, untimed
+  for (auto _ : state) {
+    state.PauseTiming();
+    zeb::SignalRepository& repo = freshRepository(toFile);
+    state.ResumeTiming();
+    addSignals(repo, n, values);
+  }
+  freshRepository(false);
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_signal"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(toFile ? "data file" : "memory");
+}
+BENCHMARK(BM_AddSignals)
+    ->ArgNames({"signals", "file"})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Writes `count` variables "id<i>" of two 1xN double datasets, Time and Data,
+// with the HDF5 library: one file, open throughout.
+void writeDirectly(const std::string& path, int count, const Samples& s) {
+  hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_libver_bounds(fapl, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+  hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
+  const hsize_t dims[2] = {s.time.size(), 1};  // the host's 1xN, reversed
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "id" + std::to_string(i + 1);
+    hid_t group = H5Gcreate2(file, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    const std::pair<const char*, const std::vector<double>*> fields[2] = {{"Time", &s.time},
+                                                                           {"Data", &s.data}};
+    for (const auto& f : fields) {
+      hid_t space = H5Screate_simple(2, dims, nullptr);
+      hid_t set = H5Dcreate2(group, f.first, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT,
+                             H5P_DEFAULT);
+      H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, f.second->data());
+      H5Dclose(set);
+      H5Sclose(space);
+    }
+    H5Gclose(group);
+  }
+  H5Fclose(file);
+  H5Pclose(fapl);
+}
+
+// As writeDirectly, but opening and closing the file around each variable,
+// as the data file is used.
+void writeDirectlyReopening(const std::string& path, int count, const Samples& s) {
+  hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_libver_bounds(fapl, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+  H5Fclose(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl));
+  const hsize_t dims[2] = {s.time.size(), 1};
+  for (int i = 0; i < count; ++i) {
+    hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, fapl);
+    const std::string name = "id" + std::to_string(i + 1);
+    hid_t group = H5Gcreate2(file, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    const std::pair<const char*, const std::vector<double>*> fields[2] = {{"Time", &s.time},
+                                                                           {"Data", &s.data}};
+    for (const auto& f : fields) {
+      hid_t space = H5Screate_simple(2, dims, nullptr);
+      hid_t set = H5Dcreate2(group, f.first, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT,
+                             H5P_DEFAULT);
+      H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, f.second->data());
+      H5Dclose(set);
+      H5Sclose(space);
+    }
+    H5Gclose(group);
+    H5Fclose(file);
+  }
+  H5Pclose(fapl);
+}
+
+// 1,000 signals of 10,000 samples into the data file (the measured time),
+// against the same arrays written with the HDF5 library directly in the
+// same iteration: hdf5_ms and engine_over_hdf5 with the file open throughout,
+// hdf5_reopen_ms and engine_over_hdf5_reopen with the file opened and closed
+// around each variable.
+void BM_DataFileAgainstHdf5(benchmark::State& state) {
+  const int count = 1000;
+  const Samples samples(10000);
+  hostsim::setTempdir(benchFolder());
+  const zeb::VqArrayPtr values = timeseries(samples);
+  const std::string direct = benchFolder() + "direct.h5";
+  double engineSeconds = 0;
+  double hdf5Seconds = 0;
+  double reopenSeconds = 0;
+  for (auto _ : state) {
+    zeb::SignalRepository& repo = freshRepository(true);
+    auto start = std::chrono::steady_clock::now();
+    addSignals(repo, count, values);
+    auto middle = std::chrono::steady_clock::now();
+    writeDirectly(direct, count, samples);
+    auto end = std::chrono::steady_clock::now();
+    writeDirectlyReopening(direct, count, samples);
+    auto last = std::chrono::steady_clock::now();
+    const double engine = std::chrono::duration<double>(middle - start).count();
+    engineSeconds += engine;
+    hdf5Seconds += std::chrono::duration<double>(end - middle).count();
+    reopenSeconds += std::chrono::duration<double>(last - end).count();
+    state.SetIterationTime(engine);
+  }
+  freshRepository(false);
+  std::remove(direct.c_str());
+  state.counters["hdf5_ms"] = 1000.0 * hdf5Seconds / static_cast<double>(state.iterations());
+  state.counters["engine_over_hdf5"] = engineSeconds / hdf5Seconds;
+  state.counters["hdf5_reopen_ms"] = 1000.0 * reopenSeconds / static_cast<double>(state.iterations());
+  state.counters["engine_over_hdf5_reopen"] = engineSeconds / reopenSeconds;
+}
+BENCHMARK(BM_DataFileAgainstHdf5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
