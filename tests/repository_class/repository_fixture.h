@@ -27,10 +27,14 @@ class Arrays {
   Arrays() = default;
   Arrays(const Arrays&) = delete;
   Arrays& operator=(const Arrays&) = delete;
-  ~Arrays() {
+  ~Arrays() { clear(); }
+
+  // Destroys every array made so far that is still live.
+  void clear() {
     for (vqArray* a : made_) {
       if (hostsim::isLiveArray(a)) vqDestroyArray(a);
     }
+    made_.clear();
   }
 
   vqArray* keep(vqArray* a) {
