@@ -183,6 +183,7 @@ TEST_F(MapSession, HostOutOfMemoryWhileCreatingAMapRaisesAndLeaksNothing) {
   vqArray* value = row(2);
   const long blocks = hostsim::liveBlocks();
   bool created = false;
+  int refusals = 0;
   for (long nth = 1; !created && nth < 100; ++nth) {
     SCOPED_TRACE(nth);
     hostsim::failAllocation(nth);
@@ -190,11 +191,13 @@ TEST_F(MapSession, HostOutOfMemoryWhileCreatingAMapRaisesAndLeaksNothing) {
       newMap(key, value);
       created = true;
     } catch (const vkesh::KeshOutOfMemoryException&) {
+      ++refusals;
       EXPECT_EQ(hostsim::liveBlocks(), blocks);
     }
     hostsim::failAllocation(0);
   }
   EXPECT_TRUE(created);
+  EXPECT_GE(refusals, 3) << "payload, default map and chosen map each failed once";
 }
 
 // A new map that cannot be allocated leaves the object's map and entries.
@@ -205,6 +208,7 @@ TEST_F(MapSession, HostOutOfMemoryInSecondMapKeepsTheOldMap) {
   vqArray* charKey = text("k");
   vqArray* charValue = text("v");
   bool replaced = false;
+  int refusals = 0;
   for (long nth = 1; !replaced && nth < 100; ++nth) {
     SCOPED_TRACE(nth);
     hostsim::failAllocation(nth);
@@ -212,6 +216,7 @@ TEST_F(MapSession, HostOutOfMemoryInSecondMapKeepsTheOldMap) {
       session.callRaw(kMapClass, "Map", {charKey, charValue}, -1, map);
       replaced = true;
     } catch (const vkesh::KeshOutOfMemoryException&) {
+      ++refusals;
       hostsim::failAllocation(0);
       EXPECT_EQ(count(map), 2);
       EXPECT_EQ(valueTypeOf(session, map), "any");
@@ -220,6 +225,7 @@ TEST_F(MapSession, HostOutOfMemoryInSecondMapKeepsTheOldMap) {
     hostsim::failAllocation(0);
   }
   ASSERT_TRUE(replaced);
+  EXPECT_GE(refusals, 1);
   EXPECT_EQ(count(map), 0);
   EXPECT_EQ(keyTypeOf(session, map), "char");
   EXPECT_EQ(valueTypeOf(session, map), "char");

@@ -118,14 +118,19 @@ TEST_F(MapSession, EmptyMapRefusesDeletionsAsAbsentKeyAndOutOfBounds) {
 // The output-count rules: methods without output leave the count alone;
 // "at least one" turns 0 into 1 and always answers; "exactly one" turns 0
 // into 1 and, for any other count but 1, returns without asking the map.
+// The host session never asks for more outputs than a method declares, so
+// larger counts are handed to the method object's invoke directly, inside a
+// host call as the host makes it.
 TEST_F(MapSession, RequestedOutputCountsFollowEachMethodsRule) {
   vqArray* map = newMap(dbl(0), dbl(0));
   session.call(map, "insert", {dbl(1), dbl(10)});
   vqArray* present = dbl(1);
   vqArray* absent = dbl(99);
+  vqArray* newKey = dbl(2);
+  vqArray* newValue = dbl(20);
   struct Case {
     const char* method;
-    std::vector<hostsim::Arg> args;
+    std::vector<hostsim::Arg> args;  // after the object
     int32_t requested;
     int32_t countAfter;
     bool written;
@@ -148,23 +153,50 @@ TEST_F(MapSession, RequestedOutputCountsFollowEachMethodsRule) {
       {"getKeyType", {}, 2, 2, true},
       {"getValueType", {}, 0, 1, true},
       {"getValueType", {}, 5, 5, true},
-      {"insert", {dbl(2), dbl(20)}, 0, 0, false},
-      {"insert", {dbl(2), dbl(20)}, 3, 3, false},
-      {"deleteDataByKey", {dbl(2)}, 2, 2, false},
-      {"deleteDataByIndex", {int32_t{2}}, 0, 0, false},
+      {"insert", {newKey, newValue}, 0, 0, false},
+      {"insert", {newKey, newValue}, 3, 3, false},
+      {"deleteDataByKey", {newKey}, 2, 2, false},
+      {"deleteDataByIndex", {int32_t{1}}, 0, 0, false},
+      {"Clear", {}, 4, 4, false},
   };
+  const hostsim::ClassRecord& cls = session.cls(kMapClass);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " asked for " + std::to_string(c.requested));
-    hostsim::Result r = session.call(map, c.method, c.args, c.requested);
-    EXPECT_EQ(r.outputCount, c.countAfter);
-    if (!r.cells.empty()) {
-      EXPECT_EQ(r.written(0), c.written);
+    const hostsim::MethodRecord& m = *cls.method(c.method);
+    if (static_cast<std::size_t>(c.requested) <= m.outputs.size()) {
+      std::vector<hostsim::Arg> inputs = {map};
+      inputs.insert(inputs.end(), c.args.begin(), c.args.end());
+      hostsim::Result r = session.callRaw(kMapClass, c.method, inputs, c.requested);
+      EXPECT_EQ(r.outputCount, c.countAfter);
+      if (!r.cells.empty()) {
+        EXPECT_EQ(r.written(0), c.written);
+      }
+      r.release();
+      continue;
     }
-    r.release();
+    std::vector<ArgumentSlot> inputs(1 + c.args.size());
+    inputs[0].array = map;
+    for (std::size_t k = 0; k < c.args.size(); ++k) {
+      inputs[k + 1].raw = 0x5A5A5A5A00000000ULL;  // junk above an int32
+      if (c.args[k].kind == hostsim::Arg::Int32) {
+        inputs[k + 1].int32Value = c.args[k].i;
+      } else {
+        inputs[k + 1].array = c.args[k].array;
+      }
+    }
+    std::vector<ArgumentSlot> outputs(static_cast<std::size_t>(c.requested));
+    for (ArgumentSlot& cell : outputs) cell.raw = hostsim::kUnwritten;
+    int32_t outputCount = c.requested;
+    {
+      hostsim::HostCallScope call(c.method);  // an array output dies with the call
+      m.info->invoke(nullptr, &outputCount, outputs.data(), static_cast<int32_t>(inputs.size()),
+                     inputs.data());
+    }
+    EXPECT_EQ(outputCount, c.countAfter);
+    EXPECT_EQ(outputs[0].raw != hostsim::kUnwritten, c.written);
+    for (std::size_t i = 1; i < outputs.size(); ++i) EXPECT_EQ(outputs[i].raw, hostsim::kUnwritten);
   }
-  hostsim::Result cleared = session.call(map, "Clear", {}, 4);
-  EXPECT_EQ(cleared.outputCount, 4);
-  EXPECT_EQ(count(map), 0);
+  EXPECT_EQ(count(map), 0);  // "Clear" ran
 }
 
 TEST_F(MapSession, TypeNamesComeBackAsText) {

@@ -98,6 +98,7 @@ TEST(MapRegistration, HostOutOfMemoryRaisesAndHandsOverOnlyCompleteMethods) {
   hostsim::Session session(ZEB_MODULE_PATH);
   const long blocks = hostsim::liveBlocks();
   bool sawSuccess = false;
+  int refusals = 0;
   for (long nth = 1; !sawSuccess && nth < 500; ++nth) {
     SCOPED_TRACE(nth);
     CollectingTarget target;
@@ -107,6 +108,7 @@ TEST(MapRegistration, HostOutOfMemoryRaisesAndHandsOverOnlyCompleteMethods) {
       sawSuccess = true;
       EXPECT_EQ(target.methods.size(), kExpectedMethods.size());
     } catch (const vkesh::KeshOutOfMemoryException&) {
+      ++refusals;
       EXPECT_LT(target.methods.size(), kExpectedMethods.size());
     }
     hostsim::failAllocation(0);
@@ -118,5 +120,6 @@ TEST(MapRegistration, HostOutOfMemoryRaisesAndHandsOverOnlyCompleteMethods) {
     }
   }
   EXPECT_TRUE(sawSuccess);
+  EXPECT_GE(refusals, 13) << "each method object's allocation failed once";
   EXPECT_EQ(hostsim::liveBlocks(), blocks);
 }
