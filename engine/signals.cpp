@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <boost/make_shared.hpp>
+
 #include "engine/errors.h"
 #include "engine/signal_repository.h"
 
@@ -53,10 +55,11 @@ int32_t SignalRepository::putData(std::string rootSource, std::string timeSource
   boost::unordered_map<int32_t, int32_t>::const_iterator instance = instanceByRun.find(runID);
   const int32_t instanceID = instance == instanceByRun.end() ? -1 : instance->second;
 
-  DataPtr record(new Data(rootSource, timeSource, dataSource, std::move(dataValues), blockSource,
-                          modelSource, signalLabel, timeDim, std::move(sampleDims), portIndex,
-                          std::move(channel), std::move(vorn), runID, std::move(metaData),
-                          writingToFile, std::move(rootDataSrc), instanceID));
+  const DataPtr record = boost::make_shared<Data>(
+      std::move(rootSource), std::move(timeSource), dataSource, std::move(dataValues), blockSource,
+      modelSource, signalLabel, timeDim, std::move(sampleDims), portIndex, std::move(channel),
+      std::move(vorn), runID, std::move(metaData), writingToFile, std::move(rootDataSrc),
+      instanceID);
   if (parentID != 0) {
     DataByIDMap::iterator parent = dataByID.find(parentID);
     if (parent == dataByID.end()) raiseNonExistent("ID");
