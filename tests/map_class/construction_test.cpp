@@ -1,6 +1,8 @@
 // Creating Corvane.zeb.Map objects: the constructor method "Map", the key
 // and value types its specimens choose, its errors, replacing a map, and the
 // host objects that are not maps.
+#include <dlfcn.h>
+
 #include "map_fixture.h"
 
 namespace {
@@ -146,6 +148,10 @@ TEST_F(MapSession, SecondMapReplacesTheMapAndReleasesItsArrays) {
 TEST_F(MapSession, ObjectThatIsNotALiveMapRaisesInvalidObject) {
   vqArray* deletedMap = newMap(dbl(0), dbl(0));
   omGetArrayElement(deletedMap, 0)->deleteObject(nullptr);
+  // The repository's process-wide engine is never destroyed; the module stays
+  // loaded after the session so that it remains reachable, as in a host that
+  // keeps the module.
+  ASSERT_NE(dlopen(ZEB_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
   vqArray* repository = session.construct("Corvane.zeb.SignalRepository");
   struct Case {
     const char* what;
