@@ -1,0 +1,306 @@
+// Typed maps when the host or the ordinary allocator fails them: no array is
+// released twice, none is kept after its release, none is leaked where the
+// map can help it, and no partly built map remains.
+//
+// This file gives the test program some switches, inert unless a test sets
+// them: the ordinary allocator can be made to fail (from a given point), and
+// the host's two internal-form conversions can be made to misbehave. The
+// host functions are replaced here and forward to the host's own.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/vkesh.h"
+#include "host_arrays.h"
+#include "typed_map/typed_map.h"
+
+namespace hooks {
+// The nth ordinary allocation from now throws std::bad_alloc (0: none).
+int failNewCountdown = 0;
+// After the next huMalloc, failNewCountdown is set to this (0: nothing).
+int failNewAfterHostBlock = 0;
+// Ordinary allocations not yet freed.
+long liveNew = 0;
+// The next vkeshConvertArrayToInternal returns this array instead of a new one.
+vqArray* internalResult = nullptr;
+// After the next vkeshConvertArrayToInternal, the next ordinary allocation fails.
+bool failNewAfterInternal = false;
+// The nth vkeshConvertArrayToExternalInPlace from now throws a host exception
+// instead of converting (0: none).
+int externalThrowCountdown = 0;
+// Every array the host made in the internal form.
+std::vector<vqArray*> madeInternal;
+
+void realExternal(vqArray* a) {
+  using Fn = void (*)(vqArray*);
+  static Fn fn = reinterpret_cast<Fn>(
+      dlsym(RTLD_NEXT, "_Z34vkeshConvertArrayToExternalInPlaceP7vqArray"));
+  fn(a);
+}
+}  // namespace hooks
+
+void* operator new(std::size_t size) {
+  if (hooks::failNewCountdown > 0 && --hooks::failNewCountdown == 0) throw std::bad_alloc();
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  ++hooks::liveNew;
+  return p;
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  --hooks::liveNew;
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+void* huMalloc(std::size_t n) {
+  using Fn = void* (*)(std::size_t);
+  static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "_Z8huMallocm"));
+  void* block = real(n);
+  if (hooks::failNewAfterHostBlock > 0) {
+    hooks::failNewCountdown = hooks::failNewAfterHostBlock;
+    hooks::failNewAfterHostBlock = 0;
+  }
+  return block;
+}
+
+vqArray* vkeshConvertArrayToInternal(const vqArray* a) {
+  using Fn = vqArray* (*)(const vqArray*);
+  static Fn real =
+      reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "_Z27vkeshConvertArrayToInternalPK7vqArray"));
+  if (hooks::internalResult != nullptr) {
+    vqArray* result = hooks::internalResult;
+    hooks::internalResult = nullptr;
+    return result;
+  }
+  vqArray* result = real(a);
+  hooks::madeInternal.push_back(result);
+  if (hooks::failNewAfterInternal) {
+    hooks::failNewAfterInternal = false;
+    hooks::failNewCountdown = 1;
+  }
+  return result;
+}
+
+void vkeshConvertArrayToExternalInPlace(vqArray* a) {
+  if (hooks::externalThrowCountdown > 0 && --hooks::externalThrowCountdown == 0) {
+    throw cvsvHostException("ZEB:zeb:HOST_FAILURE", false, "", "host failure", false, "");
+  }
+  hooks::realExternal(a);
+}
+
+namespace {
+
+using namespace typed_map_test;
+
+using MapPtr = std::unique_ptr<AbstractVqWrapperDataMap>;
+
+class FailuresTest : public LeakCheckedTest {
+ protected:
+  void SetUp() override {
+    LeakCheckedTest::SetUp();
+    internalAtStart_ = hooks::madeInternal.size();
+  }
+  void TearDown() override {
+    // Arrays that a failed release left behind are given back here, so that
+    // the leak check sees only what the map itself lost.
+    for (vqArray* a : leftBehind_) {
+      hooks::realExternal(a);
+      vqDestroyArray(a);
+    }
+    LeakCheckedTest::TearDown();
+  }
+  // The arrays made in the internal form during the test that are still live.
+  std::vector<vqArray*> liveInternal() const {
+    std::vector<vqArray*> live;
+    for (std::size_t i = internalAtStart_; i < hooks::madeInternal.size(); ++i) {
+      if (hostsim::isLiveArray(hooks::madeInternal[i])) live.push_back(hooks::madeInternal[i]);
+    }
+    return live;
+  }
+  // Gives back at the end of the test the arrays still live that the maps
+  // lost track of.
+  void releaseAtEnd(const std::vector<vqArray*>& arrays) {
+    leftBehind_.insert(leftBehind_.end(), arrays.begin(), arrays.end());
+  }
+
+ private:
+  std::vector<vqArray*> leftBehind_;
+  std::size_t internalAtStart_ = 0;
+};
+
+TEST_F(FailuresTest, NoMemoryFromTheHostMakesNoMapAndRunsNoConstructor) {
+  const long before = hooks::liveNew;
+  hostsim::failAllocation(1);
+  AbstractVqWrapperDataMap* map = new VqWrapperDataMap<std::string, vqArray*>("char", "any");
+  EXPECT_EQ(map, nullptr);
+  EXPECT_EQ(hooks::liveNew, before);  // no store was made
+}
+
+TEST_F(FailuresTest, ConstructionThatRunsOutOfMemoryLeavesNothingBehind) {
+  const std::string keyName(40, 'k'), valueName(40, 'v');  // too long to be kept inline
+  int failures = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocation " << nth << " fails");
+    const long blocks = hostsim::liveBlocks();
+    const long ordinary = hooks::liveNew;
+    hooks::failNewAfterHostBlock = nth;
+    AbstractVqWrapperDataMap* map = nullptr;
+    try {
+      map = new VqWrapperDataMap<std::string, std::string>(keyName, valueName);
+    } catch (const std::bad_alloc&) {
+      ++failures;
+      EXPECT_EQ(hostsim::liveBlocks(), blocks);
+      EXPECT_EQ(hooks::liveNew, ordinary);
+      continue;
+    }
+    hooks::failNewCountdown = 0;
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ(map->getKeyType(), keyName.c_str());
+    delete map;
+    EXPECT_EQ(hostsim::liveBlocks(), blocks);
+    EXPECT_EQ(hooks::liveNew, ordinary);
+    break;
+  }
+  // The two names' copies and the store at least.
+  EXPECT_GE(failures, 3);
+}
+
+TEST_F(FailuresTest, RunningOutOfMemoryWhileStoringANewEntryGivesItsArrayBack) {
+  const std::vector<std::pair<const char*, std::function<MapPtr()>>> maps = {
+      {"double keys",
+       [] { return MapPtr(new VqWrapperDataMap<double, vqArray*>("double", "any")); }},
+      {"char keys",
+       [] { return MapPtr(new VqWrapperDataMap<std::string, vqArray*>("char", "any")); }},
+  };
+  for (const auto& make : maps) {
+    SCOPED_TRACE(make.first);
+    MapPtr map = make.second();
+    const bool charKeys = std::string(make.first) == "char keys";
+    Owned k1 = charKeys ? charRow(u"one") : doubleScalar(1);
+    Owned k2 = charKeys ? charRow(u"two") : doubleScalar(2);
+    Owned value = doubleMatrix(1, 2);
+    map->insert(k1.get(), value.get());
+    const long arrays = hostsim::liveArrays();
+    const long externals = hostsim::externalConversions();
+
+    hooks::failNewAfterInternal = true;
+    EXPECT_THROW(map->insert(k2.get(), value.get()), std::bad_alloc);
+    EXPECT_EQ(hooks::failNewCountdown, 0);  // the failure was used up inside insert
+    EXPECT_FALSE(hostsim::isLiveArray(hooks::madeInternal.back()));
+    EXPECT_EQ(hostsim::liveArrays(), arrays);
+    EXPECT_EQ(hostsim::externalConversions(), externals + 1);
+    EXPECT_EQ(map->getCount(), 1);
+    EXPECT_FALSE(map->isKey(k2.get()));
+
+    map->insert(k2.get(), value.get());
+    EXPECT_EQ(map->getCount(), 2);
+  }
+}
+
+TEST_F(FailuresTest, RetainingTheArrayAlreadyStoredKeepsItAlive) {
+  MapPtr map(new VqWrapperDataMap<double, vqArray*>("double", "any"));
+  Owned key = doubleScalar(1), value = doubleMatrix(3, 1);
+  map->insert(key.get(), value.get());
+  vqArray* stored = hooks::madeInternal.back();
+  const long externals = hostsim::externalConversions();
+
+  hooks::internalResult = stored;  // the host hands back the array already held
+  map->insert(key.get(), value.get());
+  EXPECT_TRUE(hostsim::isLiveArray(stored));
+  EXPECT_EQ(hostsim::externalConversions(), externals);
+  EXPECT_EQ(map->getCount(), 1);
+  Owned out(map->getDataByKey(key.get()));
+  EXPECT_EQ(vqGetM(out.get()), 3u);
+
+  map.reset();
+  EXPECT_FALSE(hostsim::isLiveArray(stored));
+  EXPECT_EQ(hostsim::externalConversions(), externals + 1);
+}
+
+TEST_F(FailuresTest, AHostErrorWhileClearingPassesOnAndStillEmptiesTheMap) {
+  MapPtr map(new VqWrapperDataMap<double, vqArray*>("double", "any"));
+  Owned value = doubleMatrix(1, 1);
+  for (double k : {1.0, 2.0, 3.0}) {
+    Owned key = doubleScalar(k);
+    map->insert(key.get(), value.get());
+  }
+  hooks::externalThrowCountdown = 2;
+  EXPECT_THROW(map->clear(), cvsvHostException);
+  EXPECT_EQ(map->getCount(), 0);
+  const std::vector<vqArray*> lost = liveInternal();
+  EXPECT_EQ(lost.size(), 2u);  // the failed one and the one never reached
+  releaseAtEnd(lost);
+
+  // Nothing released is held any more: deleting the map releases nothing.
+  const long externals = hostsim::externalConversions();
+  map.reset();
+  EXPECT_EQ(hostsim::externalConversions(), externals);
+}
+
+TEST_F(FailuresTest, AHostErrorWhileDestroyingPassesOnAndStillFreesTheMap) {
+  const long blocks = hostsim::liveBlocks();
+  AbstractVqWrapperDataMap* map = new VqWrapperDataMap<std::string, vqArray*>("char", "any");
+  Owned value = doubleMatrix(1, 1);
+  for (const char16_t* k : {u"a", u"b", u"c"}) {
+    Owned key = charRow(k);
+    map->insert(key.get(), value.get());
+  }
+  hooks::externalThrowCountdown = 2;
+  EXPECT_THROW(delete map, cvsvHostException);
+  EXPECT_EQ(hostsim::liveBlocks(), blocks);
+  // That the store went too, the leak check of the sanitizer build shows.
+  const std::vector<vqArray*> lost = liveInternal();
+  EXPECT_EQ(lost.size(), 2u);
+  releaseAtEnd(lost);
+}
+
+TEST_F(FailuresTest, AHostErrorWhileOneValueIsReleasedStillTakesItOutOfTheMap) {
+  struct Row {
+    const char* what;
+    std::function<void(AbstractVqWrapperDataMap&, const vqArray* key, const vqArray* value)> call;
+    int32_t countAfter;
+  };
+  const Row rows[] = {
+      {"insert over a present key",
+       [](AbstractVqWrapperDataMap& m, const vqArray* k, const vqArray* v) { m.insert(k, v); }, 2},
+      {"deleteDataByKey",
+       [](AbstractVqWrapperDataMap& m, const vqArray* k, const vqArray*) { m.deleteDataByKey(k); },
+       1},
+      {"deleteDataByIndex",
+       [](AbstractVqWrapperDataMap& m, const vqArray*, const vqArray*) { m.deleteDataByIndex(0); },
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MapPtr map(new VqWrapperDataMap<double, vqArray*>("double", "any"));
+    Owned k1 = doubleScalar(1), k2 = doubleScalar(2);
+    Owned first = doubleMatrix(1, 1), second = doubleMatrix(1, 5);
+    map->insert(k1.get(), first.get());
+    vqArray* firstHeld = hooks::madeInternal.back();
+    map->insert(k2.get(), first.get());
+
+    hooks::externalThrowCountdown = 1;
+    EXPECT_THROW(row.call(*map, k1.get(), second.get()), cvsvHostException);
+    EXPECT_EQ(map->getCount(), row.countAfter);
+    if (row.countAfter == 2) {
+      Owned out(map->getDataByKey(k1.get()));
+      EXPECT_EQ(vqGetN(out.get()), 5u);  // the new value took the old one's place
+    } else {
+      EXPECT_FALSE(map->isKey(k1.get()));
+    }
+    ASSERT_TRUE(hostsim::isLiveArray(firstHeld));
+    releaseAtEnd({firstHeld});
+    map.reset();  // releases what is still held, once
+  }
+}
+
+}  // namespace
