@@ -25,6 +25,11 @@ DataMapMethodInfo::DataMapMethodInfo(const DataMapMethodRow& row)
 
 DataMapMethodInfo::~DataMapMethodInfo() { delete signature_; }
 
+namespace {
+
+// Output-count rules of the methods that have an output: "at least one" and
+// "exactly one" both turn a requested 0 into 1; "exactly one" answers false
+// (call nothing, write nothing) for any other count but 1.
 void requireAtLeastOneOutput(int32_t* outputCount) {
   if (*outputCount == 0) *outputCount = 1;
 }
@@ -34,12 +39,13 @@ bool acceptExactlyOneOutput(int32_t* outputCount) {
   return *outputCount == 1;
 }
 
+// The map's 0-based index for a 1-based host position. Positions below 1
+// give a negative index, which the map refuses; the smallest 32-bit position
+// stays where it is rather than overflowing.
 int32_t indexFromPosition(int32_t position) {
   if (position == std::numeric_limits<int32_t>::min()) return position;
   return position - 1;
 }
-
-namespace {
 
 // The current map of the host object in the cell.
 AbstractVqWrapperDataMap& mapOf(const ArgumentSlot& object) {

@@ -3,6 +3,12 @@
 // (INVALID_OBJ when there is none) and calls exactly one operation of the
 // payload's current map; the map's errors pass through unchanged. Host
 // positions count from 1, the map's from 0.
+//
+// Requested output counts: a method with an output turns a requested 0 into
+// 1. "getDataByKey" and "getDataByIndex" answer only a count of 1 (for any
+// other count they call nothing and write nothing); the other methods with
+// an output always write outputs[0] and leave a larger count as it is.
+// Methods without an output never touch the count.
 #pragma once
 #include <cstdint>
 
@@ -60,10 +66,9 @@ class DataMapMethodInfo : public vkesh::KeshMethodInfo {
 ZEB_DATA_MAP_METHOD(DataMapConstructor)
 // "insert" (key, value): adds an entry or replaces a key's value in place.
 ZEB_DATA_MAP_METHOD(DataMapPut)
-// "getDataByKey" (key) -> the value. Exactly one output.
+// "getDataByKey" (key) -> the value.
 ZEB_DATA_MAP_METHOD(DataMapGetDataByID)
-// "getDataByIndex" (position) -> the value at the 1-based position. Exactly
-// one output.
+// "getDataByIndex" (position) -> the value at the 1-based position.
 ZEB_DATA_MAP_METHOD(DataMapGetDataByIndex)
 // "deleteDataByKey" (key): removes the entry; later entries move down.
 ZEB_DATA_MAP_METHOD(DataMapDeleteDataByID)
@@ -85,14 +90,3 @@ ZEB_DATA_MAP_METHOD(DataMapGetValueType)
 ZEB_DATA_MAP_METHOD(DataMapClear)
 
 #undef ZEB_DATA_MAP_METHOD
-
-// Output-count rules, for methods that have an output: "at least one" and
-// "exactly one" both turn a requested 0 into 1; "exactly one" answers false
-// (call nothing, write nothing) for any other count but 1.
-void requireAtLeastOneOutput(int32_t* outputCount);
-bool acceptExactlyOneOutput(int32_t* outputCount);
-
-// The map's 0-based index for a 1-based host position. Positions below 1
-// give a negative index (the smallest 32-bit position saturates rather than
-// overflowing), which the map refuses.
-int32_t indexFromPosition(int32_t position);
