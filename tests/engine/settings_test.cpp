@@ -78,8 +78,9 @@ TEST_F(Settings, ToleranceSettersWriteOneFieldAndTheirSelector) {
     // fcnCall first, so that every setter is seen to move the selector.
     repo->setFcnCallTol("f", signal);
     repo->setFcnCallTolByRun("g", run);
-    (repo->*s.perSignal)(-2.5, signal);
-    (repo->*s.perRun)(4.0, run);
+    SignalRepository& r = *repo;
+    (r.*s.perSignal)(-2.5, signal);
+    (r.*s.perRun)(4.0, run);
 
     const zeb::Data record = repo->getData(signal);
     EXPECT_FALSE(record.isToleranceInherited()) << s.name;
