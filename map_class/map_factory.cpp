@@ -27,7 +27,7 @@ const MapClassTypes kClassTypes[] = {
     {vqUINT64_CLASS, MapKeyKind::UInt64, "uint64", MapValueKind::UInt64, "uint64"},
 };
 
-// Every class not in the table: struct, cell-like and object classes,
+// Every class not in the table: struct, the two object classes,
 // a value specimen of several elements (0), unknown identifiers.
 const MapClassTypes kOtherClass = {vqUNKNOWN_CLASS, MapKeyKind::None, nullptr,
                                    MapValueKind::Any, "any"};
