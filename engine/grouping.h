@@ -11,11 +11,11 @@ namespace zeb {
 
 // The five grouping columns, numbered as the host sees them.
 enum GroupColumn {
-    GRUNNAME = 0,     // the runs, in creation order, named by run name
-    GBLOCKPATH = 1,   // distinct BlockSource texts
-    GDATASOURCE = 2,  // distinct DataSource texts
-    GSIGNALNAME = 3,  // distinct SignalLabel texts
-    GMODEL = 4        // distinct ModelSource texts
+  GRUNNAME = 0,     // the runs, in creation order, named by run name
+  GBLOCKPATH = 1,   // distinct BlockSource texts
+  GDATASOURCE = 2,  // distinct DataSource texts
+  GSIGNALNAME = 3,  // distinct SignalLabel texts
+  GMODEL = 4        // distinct ModelSource texts
 };
 
 // Sort orders of group names.

@@ -12,10 +12,10 @@ namespace {
 // fails or gives no output leaves `result` as it is.
 template <typename T, typename Read>
 void readHostFunction(const char* name, T& result, Read read) {
-    vqArray* output = callHostFunction(name);
-    if (output == nullptr) return;
-    result = read(output);
-    vqDestroyArray(output);
+  vqArray* output = callHostFunction(name);
+  if (output == nullptr) return;
+  result = read(output);
+  vqDestroyArray(output);
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ SyncOptions::SyncOptions()
 RunInfo::RunInfo() : dateCreated(0.0) {}
 
 RunInfo::RunInfo(const std::string& runName) : name(runName), dateCreated(0.0) {
-    readHostFunction("version", version, [](const vqArray* a) { return vqArrayToStdString(a); });
-    readHostFunction("now", dateCreated, [](const vqArray* a) { return vqGetScalar(a); });
+  readHostFunction("version", version, [](const vqArray* a) { return vqArrayToStdString(a); });
+  readHostFunction("now", dateCreated, [](const vqArray* a) { return vqGetScalar(a); });
 }
 
 }  // namespace zeb

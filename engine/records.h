@@ -9,44 +9,44 @@ namespace zeb {
 // A run's record: its name, the host's version text and the host's date
 // number when the record was made. Copied by value.
 struct RunInfo {
-    // Empty name and version, date 0. Calls no host function; used only when
-    // a run id without a record is written to (the caller sets the date).
-    RunInfo();
+  // Empty name and version, date 0. Calls no host function; used only when
+  // a run id without a record is written to (the caller sets the date).
+  RunInfo();
 
-    // The record of a new or refreshed run: `name` as given, `version` the
-    // text of the host function "version", `dateCreated` the number of the
-    // host function "now", called in that order. A failed host call leaves
-    // the field empty (version) or 0 (date); nothing is raised.
-    explicit RunInfo(const std::string& runName);
+  // The record of a new or refreshed run: `name` as given, `version` the
+  // text of the host function "version", `dateCreated` the number of the
+  // host function "now", called in that order. A failed host call leaves
+  // the field empty (version) or 0 (date); nothing is raised.
+  explicit RunInfo(const std::string& runName);
 
-    std::string name;
-    std::string version;
-    double dateCreated;
+  std::string name;
+  std::string version;
+  double dateCreated;
 };
 
 // Values of Tolerance::toleranceType: which group of fields was written last.
 enum ToleranceType {
-    kToleranceAbsRel = 0,     // absolute or relative
-    kToleranceTimeStep = 1,   // timeStart .. relStep
-    kToleranceFcnCall = 2     // fcnCall
+  kToleranceAbsRel = 0,    // absolute or relative
+  kToleranceTimeStep = 1,  // timeStart .. relStep
+  kToleranceFcnCall = 2    // fcnCall
 };
 
 // The tolerance record used when signals are compared. Copied by value.
 // Default: toleranceType 0, nine zeros, empty fcnCall.
 struct Tolerance {
-    Tolerance();
+  Tolerance();
 
-    int32_t toleranceType;
-    double absolute;
-    double relative;
-    double timeStart;
-    double timeEnd;
-    double timeStep;
-    double initAbsTolVal;
-    double absStep;
-    double initRelTolVal;
-    double relStep;
-    std::string fcnCall;
+  int32_t toleranceType;
+  double absolute;
+  double relative;
+  double timeStart;
+  double timeEnd;
+  double timeStep;
+  double initAbsTolVal;
+  double absStep;
+  double initRelTolVal;
+  double relStep;
+  std::string fcnCall;
 };
 
 // Built-in synchronisation methods (SyncOptions::SyncMethod).
@@ -62,13 +62,13 @@ enum SyncType { kSyncTypeBuiltIn = 0, kSyncTypeCustom = 1 };
 // Copied by value. Default: union, zoh, interval 0.01, empty custom method,
 // syncType 0. SyncMethod and InterpMethod always hold a number of their table.
 struct SyncOptions {
-    SyncOptions();
+  SyncOptions();
 
-    int32_t SyncMethod;
-    int32_t InterpMethod;
-    double UniformTimeInterval;
-    std::string customSyncMethod;
-    int32_t syncType;
+  int32_t SyncMethod;
+  int32_t InterpMethod;
+  double UniformTimeInterval;
+  std::string customSyncMethod;
+  int32_t syncType;
 };
 
 // The run defaults, copied into a run's settings when its first signal is

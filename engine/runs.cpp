@@ -9,136 +9,136 @@ namespace zeb {
 namespace {
 
 [[noreturn]] void raiseNoRun() {
-    ZEB::zeb::NON_EXISTENT id("Run ID");
-    throwFromMessageID(id);
+  ZEB::zeb::NON_EXISTENT id("Run ID");
+  throwFromMessageID(id);
 }
 
 // Erases the first occurrence of value from list, when it is listed.
 void eraseFirst(std::vector<int32_t>& list, int32_t value) {
-    const std::vector<int32_t>::iterator it = std::find(list.begin(), list.end(), value);
-    if (it != list.end()) list.erase(it);
+  const std::vector<int32_t>::iterator it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
 }
 
 }  // namespace
 
 int32_t SignalRepository::createEmptyRun(std::string name, int32_t instanceID) {
-    const int32_t runID = ++lastRunID;
-    runInfos[runID] = RunInfo(name);
-    runIDs.push_back(runID);
-    runsByInstance[instanceID].push_back(runID);
-    instanceByRun[runID] = instanceID;
-    return runID;
+  const int32_t runID = ++lastRunID;
+  runInfos[runID] = RunInfo(name);
+  runIDs.push_back(runID);
+  runsByInstance[instanceID].push_back(runID);
+  instanceByRun[runID] = instanceID;
+  return runID;
 }
 
 void SignalRepository::removeRun(int32_t runID) {
-    if (runInfos.find(runID) == runInfos.end()) raiseNoRun();
+  if (runInfos.find(runID) == runInfos.end()) raiseNoRun();
 
-    const DataByRunMap::iterator signals = dataByRun.find(runID);
-    if (signals != dataByRun.end()) {
-        for (std::size_t i = 0; i < signals->second.size(); ++i) {
-            const DataPtr& record = signals->second[i];
-            const int32_t dataID = record->getDataID();
-            unindexColumns(dataID);
-            dataBySource.erase(record->getDataSource());
-            dataByID.erase(dataID);
-        }
-        dataByRun.erase(signals);
+  const DataByRunMap::iterator signals = dataByRun.find(runID);
+  if (signals != dataByRun.end()) {
+    for (std::size_t i = 0; i < signals->second.size(); ++i) {
+      const DataPtr& record = signals->second[i];
+      const int32_t dataID = record->getDataID();
+      unindexColumns(dataID);
+      dataBySource.erase(record->getDataSource());
+      dataByID.erase(dataID);
     }
-    runInfos.erase(runID);
-    eraseFirst(runIDs, runID);
+    dataByRun.erase(signals);
+  }
+  runInfos.erase(runID);
+  eraseFirst(runIDs, runID);
 
-    const boost::unordered_map<int32_t, int32_t>::iterator instance = instanceByRun.find(runID);
-    if (instance != instanceByRun.end()) {
-        const int32_t instanceID = instance->second;
-        instanceByRun.erase(instance);
-        const boost::unordered_map<int32_t, std::vector<int32_t> >::iterator runs =
-            runsByInstance.find(instanceID);
-        if (runs != runsByInstance.end()) eraseFirst(runs->second, runID);
-    }
-    // runTolerances and runSyncOptions keep the run's entries.
+  const boost::unordered_map<int32_t, int32_t>::iterator instance = instanceByRun.find(runID);
+  if (instance != instanceByRun.end()) {
+    const int32_t instanceID = instance->second;
+    instanceByRun.erase(instance);
+    const boost::unordered_map<int32_t, std::vector<int32_t> >::iterator runs =
+        runsByInstance.find(instanceID);
+    if (runs != runsByInstance.end()) eraseFirst(runs->second, runID);
+  }
+  // runTolerances and runSyncOptions keep the run's entries.
 }
 
 void SignalRepository::removeEmptyRun(int32_t runID) {
-    // Only the newest id can be given back: lowering the counter after
-    // removing an older run would hand out the id of a live run again.
-    const bool newest = (runID == lastRunID);
-    removeRun(runID);
-    if (newest) --lastRunID;
+  // Only the newest id can be given back: lowering the counter after
+  // removing an older run would hand out the id of a live run again.
+  const bool newest = (runID == lastRunID);
+  removeRun(runID);
+  if (newest) --lastRunID;
 }
 
 void SignalRepository::deleteInstanceID(int32_t instanceID) {
-    const boost::unordered_map<int32_t, std::vector<int32_t> >::const_iterator runs =
-        runsByInstance.find(instanceID);
-    if (runs == runsByInstance.end()) return;
-    const std::vector<int32_t> ids = runs->second;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (isValidRunID(ids[i])) removeRun(ids[i]);
-    }
+  const boost::unordered_map<int32_t, std::vector<int32_t> >::const_iterator runs =
+      runsByInstance.find(instanceID);
+  if (runs == runsByInstance.end()) return;
+  const std::vector<int32_t> ids = runs->second;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (isValidRunID(ids[i])) removeRun(ids[i]);
+  }
 }
 
 int32_t SignalRepository::deepCopyRun(int32_t runID, int32_t instanceID) {
-    const std::string name = getRunName(runID);
-    const int32_t copyID = createEmptyRun(name, instanceID);
-    const int32_t count = getRunSignalCount(runID);
-    for (int32_t position = 1; position <= count; ++position) {
-        const Data source = getDataByRunIndex(runID, position);
-        Data* copy = source.clone(writingToFile);
-        copy->setRunID(copyID);
-        addExistingData(copyID, copy);
-    }
-    return copyID;
+  const std::string name = getRunName(runID);
+  const int32_t copyID = createEmptyRun(name, instanceID);
+  const int32_t count = getRunSignalCount(runID);
+  for (int32_t position = 1; position <= count; ++position) {
+    const Data source = getDataByRunIndex(runID, position);
+    Data* copy = source.clone(writingToFile);
+    copy->setRunID(copyID);
+    addExistingData(copyID, copy);
+  }
+  return copyID;
 }
 
 std::vector<int32_t> SignalRepository::getAllRunIDs(int32_t instanceID) const {
-    const boost::unordered_map<int32_t, std::vector<int32_t> >::const_iterator runs =
-        runsByInstance.find(instanceID);
-    if (runs == runsByInstance.end()) return std::vector<int32_t>();
-    return runs->second;
+  const boost::unordered_map<int32_t, std::vector<int32_t> >::const_iterator runs =
+      runsByInstance.find(instanceID);
+  if (runs == runsByInstance.end()) return std::vector<int32_t>();
+  return runs->second;
 }
 
 int32_t SignalRepository::getRunID(int32_t position) const {
-    if (position < 1 || static_cast<std::size_t>(position) > runIDs.size()) {
-        ZEB::zeb::INDEX_OUT_OF_BOUNDS id;
-        throwFromMessageID(id);
-    }
-    return runIDs[static_cast<std::size_t>(position) - 1];
+  if (position < 1 || static_cast<std::size_t>(position) > runIDs.size()) {
+    ZEB::zeb::INDEX_OUT_OF_BOUNDS id;
+    throwFromMessageID(id);
+  }
+  return runIDs[static_cast<std::size_t>(position) - 1];
 }
 
 bool SignalRepository::isValidRunID(int32_t runID) const {
-    return runInfos.find(runID) != runInfos.end();
+  return runInfos.find(runID) != runInfos.end();
 }
 
 std::string SignalRepository::getRunName(int32_t runID) const {
-    const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
-    if (run == runInfos.end()) raiseNoRun();
-    return run->second.name;
+  const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
+  if (run == runInfos.end()) raiseNoRun();
+  return run->second.name;
 }
 
 void SignalRepository::setRunName(int32_t runID, std::string name) {
-    const boost::unordered_map<int32_t, RunInfo>::iterator run = runInfos.find(runID);
-    if (run == runInfos.end()) raiseNoRun();
-    run->second.name = name;
+  const boost::unordered_map<int32_t, RunInfo>::iterator run = runInfos.find(runID);
+  if (run == runInfos.end()) raiseNoRun();
+  run->second.name = name;
 }
 
 std::string SignalRepository::getVersion(int32_t runID) const {
-    const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
-    if (run == runInfos.end()) raiseNoRun();
-    return run->second.version;
+  const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
+  if (run == runInfos.end()) raiseNoRun();
+  return run->second.version;
 }
 
 double SignalRepository::getDateCreated(int32_t runID) const {
-    const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
-    if (run == runInfos.end()) raiseNoRun();
-    return run->second.dateCreated;
+  const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
+  if (run == runInfos.end()) raiseNoRun();
+  return run->second.dateCreated;
 }
 
 void SignalRepository::setDateCreated(int32_t runID, double date) {
-    runInfos[runID].dateCreated = date;
+  runInfos[runID].dateCreated = date;
 }
 
 void SignalRepository::updateDateCreated(int32_t runID) {
-    const RunInfo refreshed(getRunName(runID));
-    runInfos[runID] = refreshed;
+  const RunInfo refreshed(getRunName(runID));
+  runInfos[runID] = refreshed;
 }
 
 }  // namespace zeb
