@@ -15,11 +15,11 @@ namespace hostsim { namespace detail {
 
 namespace {
 struct Heap {
-  std::unordered_set<void*> live;
+  std::unordered_set<void*, std::hash<void*>, std::equal_to<void*>, HostAllocator<void*>> live;
   long failCountdown = 0;
 };
 Heap& heap() {
-  static Heap* h = new Heap;  // never destroyed: frees may come during exit
+  static Heap* h = new (std::malloc(sizeof(Heap))) Heap;  // never destroyed: frees may come during exit
   return *h;
 }
 }  // namespace

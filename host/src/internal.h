@@ -2,11 +2,33 @@
 // interface: nothing outside host/src includes this header.
 #pragma once
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include "host/vkesh.h"
 #include "host/vq.h"
 
 namespace hostsim { namespace detail {
+
+// Allocator of the host's own bookkeeping: plain malloc, so that a program
+// that counts (or fails) its ordinary allocations never sees the host's.
+template <typename T>
+struct HostAllocator {
+  typedef T value_type;
+  HostAllocator() = default;
+  template <typename U>
+  HostAllocator(const HostAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    void* p = std::malloc(n * sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  template <typename U>
+  bool operator==(const HostAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const HostAllocator<U>&) const { return false; }
+};
 
 // Prints "vqhost: <message>" on stderr and aborts the process: the stand-in's
 // answer to a broken host rule (double destroy, use after destroy, ...).

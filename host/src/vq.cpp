@@ -37,6 +37,14 @@ typedef std::vector<std::pair<std::string, vqArray*>> PropertyList;
 }  // namespace
 
 struct vqArray {
+  // Shells come from malloc, apart from the program's ordinary allocations.
+  static void* operator new(std::size_t size) {
+    void* p = std::malloc(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  static void operator delete(void* p) noexcept { std::free(p); }
+
   std::uint64_t serial = 0;
   vqClassID cls = vqUNKNOWN_CLASS;
   std::vector<std::size_t> dims;
@@ -64,23 +72,30 @@ struct vqArray {
 
 namespace {
 
+using hostsim::detail::HostAllocator;
+
+typedef std::pair<vqArray*, std::uint64_t> Temp;
 struct Call {
-  std::vector<std::pair<vqArray*, std::uint64_t>> temps;
+  std::vector<Temp, HostAllocator<Temp>> temps;
 };
 
 struct Registry {
-  std::unordered_map<const vqArray*, std::uint64_t> live;
+  std::unordered_map<const vqArray*, std::uint64_t, std::hash<const vqArray*>,
+                     std::equal_to<const vqArray*>,
+                     HostAllocator<std::pair<const vqArray* const, std::uint64_t>>>
+      live;
   std::uint64_t nextSerial = 1;
-  std::vector<Call> calls;
+  std::vector<Call, HostAllocator<Call>> calls;
   // Destroyed shells are kept a while before their memory is reused, so that
   // a use after destroy finds no live array at that address.
-  std::deque<vqArray*> graveyard;
+  std::deque<vqArray*, HostAllocator<vqArray*>> graveyard;
   long internalConversions = 0;
   long externalConversions = 0;
 };
 
 Registry& reg() {
-  static Registry* r = new Registry;  // never destroyed: arrays may die during exit
+  // Never destroyed: arrays may die during exit.
+  static Registry* r = new (std::malloc(sizeof(Registry))) Registry;
   return *r;
 }
 
@@ -202,6 +217,7 @@ void bury(vqArray* a) {
   // Release the contents now; keep the shell for a while.
   a->real.reset();
   a->imag.reset();
+  std::vector<std::size_t>().swap(a->dims);
   std::vector<std::string>().swap(a->fields);
   std::vector<vqArray*>().swap(a->children);
   std::vector<PropertyList>().swap(a->props);
@@ -809,7 +825,7 @@ void beginCall() { reg().calls.emplace_back(); }
 void endCall() {
   Registry& r = reg();
   if (r.calls.empty()) detail::fail("endCall without a running call");
-  std::vector<std::pair<vqArray*, std::uint64_t>> temps;
+  std::vector<Temp, HostAllocator<Temp>> temps;
   temps.swap(r.calls.back().temps);
   r.calls.pop_back();
   for (const auto& t : temps) {
