@@ -147,6 +147,8 @@ TEST_F(FailuresTest, NoMemoryFromTheHostMakesNoMapAndRunsNoConstructor) {
 
 TEST_F(FailuresTest, ConstructionThatRunsOutOfMemoryLeavesNothingBehind) {
   const std::string keyName(40, 'k'), valueName(40, 'v');  // too long to be kept inline
+  // One map first, so that the host's own bookkeeping is set up before counting.
+  delete new VqWrapperDataMap<std::string, std::string>(keyName, valueName);
   int failures = 0;
   for (int nth = 1;; ++nth) {
     SCOPED_TRACE(testing::Message() << "allocation " << nth << " fails");
