@@ -243,6 +243,27 @@ TEST(Registration, OutOfMemoryForAMethodObjectKeepsTheOnesBefore) {
   EXPECT_FALSE(registeredSince(from, "Corvane.zeb.SignalRepository.remove"));
 }
 
+TEST(Registration, ASignatureOperationThatThrowsLeavesNothingBehind) {
+  // Signature operations in order: the constructor's (create, one output),
+  // then those of "add" (create, inputs ...): fail its third input.
+  const std::size_t from = hostsim::registeredNames().size();
+  const long blocks = hostsim::liveBlocks();
+  hostsim::failSignatureOperation(2 + 1 + 3);
+  bool thrown = false;
+  try {
+    hostsim::Session s(ZEB_MODULE_PATH);
+  } catch (const vkesh::KeshOutOfMemoryException&) {
+    thrown = true;
+  }
+  hostsim::failSignatureOperation(0);
+  EXPECT_TRUE(thrown);
+  EXPECT_TRUE(registeredSince(from, "Corvane.zeb.SignalRepository.SignalRepository"));
+  EXPECT_FALSE(registeredSince(from, "Corvane.zeb.SignalRepository.add"));
+  // The half-built method object went back to the host allocator; the
+  // half-built signature is released with it (a leak checker sees the rest).
+  EXPECT_EQ(hostsim::liveBlocks(), blocks);
+}
+
 TEST(Registration, AFailedPackageAllocationIsHandedOnAsNull) {
   const std::size_t from = hostsim::registeredNames().size();
   hostsim::failAllocation(2);  // the package info of zeb
