@@ -207,7 +207,8 @@ void Result::release() {
 
 // ---- session -------------------------------------------------------------------
 
-Session::Session(const std::string& modulePath, const std::string& moduleName) {
+Session::Session(const std::string& modulePath, const std::string& moduleName)
+    : moduleName_(moduleName) {
   handle_ = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* why = dlerror();
@@ -265,8 +266,11 @@ std::string Session::defaultModulePath() {
 
 Session::~Session() {
   if (handle_ == nullptr) return;
-  // The module's name is not kept; any VRTerminate_* it exports does nothing
-  // the session relies on.
+  typedef void (*TerminateFn)();
+  if (TerminateFn terminate = reinterpret_cast<TerminateFn>(
+          dlsym(handle_, ("VRTerminate_" + moduleName_).c_str()))) {
+    terminate();
+  }
   deleteAll(packages_, classes_);
   dlclose(handle_);
 }

@@ -100,6 +100,7 @@ class HOST_API Session {
 
  private:
   void* handle_ = nullptr;
+  std::string moduleName_;
   std::vector<PackageRecord> packages_;
   std::vector<ClassRecord> classes_;
 };
