@@ -329,8 +329,8 @@ void checkNewChild(vqArray* owner, vqArray* value, const char* function) {
 
 // Hands value to owner in slot, destroying what was there.
 void adopt(vqArray* owner, vqArray*& slot, vqArray* value, const char* function) {
+  if (value != nullptr && slot == value) return;  // already there
   if (value != nullptr) checkNewChild(owner, value, function);
-  if (slot == value) return;
   if (slot != nullptr) destroyTree(slot);
   slot = value;
   if (value != nullptr) value->parent = owner;
