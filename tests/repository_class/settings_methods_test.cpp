@@ -275,10 +275,7 @@ class SettingsMethodsTest : public ::testing::Test {
   void TearDown() override {
     // Settings calls keep no host array: everything made since SetUp is gone.
     EXPECT_EQ(hostsim::liveArrays(), liveArraysAtStart);
-    if (object == nullptr) return;
-    // Starts the process-wide state over for whatever runs next in-process.
-    session.call(object, "clean").release();
-    session.destroyObject(object);
+    if (object != nullptr) session.destroyObject(object);
   }
 
   int32_t createRun(const char* name) {
@@ -1023,8 +1020,11 @@ TEST_F(SettingsMethodsTest, RecordsRoundTripThroughGetAndSet) {
 
 TEST(SettingsMethodsLookup, InvalidObjectIsReportedFirstExceptWhereTextIsCheckedFirst) {
   hostsim::Session session(ZEB_MODULE_PATH);
-  vqArray* object = session.construct(kRepositoryClass);
-  session.call(object, "clean").release();  // the object is now invalid
+  // A second reference to a host object that is then deleted: the reference
+  // stays, the object behind it is invalid.
+  vqArray* deleted = session.construct(kRepositoryClass);
+  vqArray* object = vqCreateSharedCopyNotOnArrayList(deleted);
+  session.destroyObject(deleted);
 
   struct Case {
     const char* method;
@@ -1084,7 +1084,7 @@ TEST(SettingsMethodsLookup, InvalidObjectIsReportedFirstExceptWhereTextIsChecked
     EXPECT_TRUE(outcomeOf([&] { session.call(object, c.method, args).release(); }, c.outcome));
   }
   EXPECT_EQ(hostsim::liveArrays(), liveBefore);
-  session.destroyObject(object);
+  vqDestroyArray(object);
 }
 
 }  // namespace
