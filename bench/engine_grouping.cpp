@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ std::string groupName(int32_t g) {
   return name;
 }
 
-// A fresh repository with `total` signals: kAskedGroupSize in the asked
-// group, the others round-robin over the remaining groups. Block paths and
-// data sources are distinct per signal, signal names shared by ten signals.
+// A repository with `total` signals: kAskedGroupSize in the asked group, the
+// others round-robin over the remaining groups. Block paths and data sources
+// are distinct per signal, signal names shared by ten signals. Built once per
+// size: a repository forgotten by reset stays alive, so it is kept here.
 zeb::SignalRepository& buildRepository(int32_t total) {
+  static std::map<int32_t, zeb::SignalRepository*> built;
+  if (built.count(total)) return *built[total];
   zeb::SignalRepository::reset();
   zeb::SignalRepository& repo = *zeb::SignalRepository::getInstance();
   const int32_t run = repo.createEmptyRun("bench", 0);
@@ -38,6 +42,7 @@ zeb::SignalRepository& buildRepository(int32_t total) {
                  "sig" + std::to_string(i / 10), 1, std::vector<int32_t>(), 0,
                  std::vector<int32_t>(), "vorn", run, zeb::VqArrayPtr(), 0, "rootSrc");
   }
+  built[total] = &repo;
   return repo;
 }
 
