@@ -1,9 +1,9 @@
 #include "repository_class/invoke.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/errors.h"
+#include "engine/host_arrays.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"
 #include "repository_class/class_infos.h"
@@ -23,11 +23,10 @@ namespace {
   throwFromMessageID(id);
 }
 
+// A 1-by-count row of the host class className.
 vqArray* numericRow(const void* values, std::size_t count, const char* className) {
   const std::size_t dims[2] = {1, count};
-  vqArray* row = vqCreateNumericArray_730(2, dims, vqClassIDFromClassName(className), vqREAL);
-  if (count > 0) std::memcpy(vqGetData(row), values, count * vqGetElementSize(row));
-  return row;
+  return createNumericVqArray(2, dims, className, values, count);
 }
 
 }  // namespace
