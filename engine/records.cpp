@@ -2,23 +2,9 @@
 #include "engine/records.h"
 
 #include "engine/host_functions.h"
-#include "host/vq.h"
 
 namespace zeb {
 
-namespace {
-
-// Hands the output of a host function without inputs to `read`; a call that
-// fails or gives no output leaves `result` as it is.
-template <typename T, typename Read>
-void readHostFunction(const char* name, T& result, Read read) {
-  vqArray* output = callHostFunction(name);
-  if (output == nullptr) return;
-  result = read(output);
-  vqDestroyArray(output);
-}
-
-}  // namespace
 
 const Tolerance defaultRunTolerance;
 const SyncOptions defaultRunSyncOptions;
@@ -43,9 +29,7 @@ SyncOptions::SyncOptions()
 
 RunInfo::RunInfo() : dateCreated(0.0) {}
 
-RunInfo::RunInfo(const std::string& runName) : name(runName), dateCreated(0.0) {
-  readHostFunction("version", version, [](const vqArray* a) { return vqArrayToStdString(a); });
-  readHostFunction("now", dateCreated, [](const vqArray* a) { return vqGetScalar(a); });
-}
+RunInfo::RunInfo(const std::string& runName)
+    : name(runName), version(hostVersion()), dateCreated(hostNow()) {}
 
 }  // namespace zeb

@@ -15,8 +15,8 @@ struct RunInfo {
 
   // The record of a new or refreshed run: `name` as given, `version` the
   // text of the host function "version", `dateCreated` the number of the
-  // host function "now", called in that order. A failed host call leaves
-  // the field empty (version) or 0 (date); nothing is raised.
+  // host function "now", called in that order. Raises INPUT_MISMATCH
+  // ("version" or "now") when either function fails or gives no output.
   explicit RunInfo(const std::string& runName);
 
   std::string name;

@@ -22,8 +22,11 @@ void eraseFirst(std::vector<int32_t>& list, int32_t value) {
 }  // namespace
 
 int32_t SignalRepository::createEmptyRun(std::string name, int32_t instanceID) {
+  // The record asks the host for its version and date first: when that
+  // fails, no id is taken and nothing changes.
+  RunInfo info(name);
   const int32_t runID = ++lastRunID;
-  runInfos[runID] = RunInfo(name);
+  runInfos[runID] = info;
   runIDs.push_back(runID);
   runsByInstance[instanceID].push_back(runID);
   instanceByRun[runID] = instanceID;

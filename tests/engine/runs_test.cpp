@@ -76,17 +76,26 @@ TEST_F(Runs, NewRunCarriesItsNameTheHostVersionAndDatesInCreationOrder) {
   EXPECT_EQ(kNoRun, raised([&] { repo->getRunTolerance(first); }));
 }
 
-TEST_F(Runs, FailedVersionOrDateCallStillCreatesTheRunWithoutThatField) {
+TEST_F(Runs, FailedVersionOrDateCallRefusesTheRunAndTakesNoId) {
   const long before = hostsim::liveArrays();
-  hostsim::setFunctionFailure("version", hostsim::CallFailure::NoOutput);
-  hostsim::setFunctionFailure("now", hostsim::CallFailure::Error);
-  const int32_t run = repo->createEmptyRun("r", 0);
-  EXPECT_EQ("r", repo->getRunName(run));
-  EXPECT_EQ("", repo->getVersion(run));
-  EXPECT_EQ(0.0, repo->getDateCreated(run));
-  EXPECT_EQ(before, hostsim::liveArrays());
-  hostsim::setFunctionFailure("version", hostsim::CallFailure::None);
-  hostsim::setFunctionFailure("now", hostsim::CallFailure::None);
+  const int32_t next = SignalRepository::getNextRunID();
+  struct Case {
+    const char* function;
+    hostsim::CallFailure failure;
+  } cases[] = {{"version", hostsim::CallFailure::NoOutput},
+               {"version", hostsim::CallFailure::Error},
+               {"now", hostsim::CallFailure::NoOutput},
+               {"now", hostsim::CallFailure::Error}};
+  for (const Case& c : cases) {
+    hostsim::setFunctionFailure(c.function, c.failure);
+    EXPECT_EQ((Raised{"INPUT_MISMATCH", c.function}), raised([&] { repo->createEmptyRun("r", 0); }))
+        << c.function;
+    hostsim::setFunctionFailure(c.function, hostsim::CallFailure::None);
+    EXPECT_EQ(next, SignalRepository::getNextRunID()) << c.function;
+    EXPECT_TRUE(repo->getAllRunIDs(0).empty()) << c.function;
+    EXPECT_EQ(before, hostsim::liveArrays()) << c.function;
+  }
+  EXPECT_EQ(next, repo->createEmptyRun("r", 0));
 }
 
 TEST_F(Runs, RemoveEmptyRunOfTheNewestRunGivesItsIdBackWithItsSettings) {
