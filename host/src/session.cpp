@@ -209,7 +209,10 @@ void Result::release() {
 
 Session::Session(const std::string& modulePath, const std::string& moduleName)
     : moduleName_(moduleName) {
-  handle_ = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // As a host does, a loaded module stays mapped for the life of the process:
+  // its process-wide state (the engine object, kept arrays) stays reachable
+  // after the session ends, and a later session in the same process sees it.
+  handle_ = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) {
     const char* why = dlerror();
     throw std::runtime_error("cannot load module " + modulePath + ": " + (why ? why : "?"));
