@@ -21,27 +21,26 @@ void Store<K, V>::put(const K& key, const V& value) {
   if constexpr (std::is_floating_point_v<K>) {
     assert(!std::isnan(key) && "a NaN key can never be found again");
   }
-  const auto found = valueByKey.find(key);
-  if (found == valueByKey.end()) {
-    if (count >= kMaxCount) {
-      throw std::length_error("Store::put: the store already holds the most entries it can");
-    }
-    // Each container takes the entry in turn; when one of them fails, the
-    // ones that already took it give it back, so a failed insertion leaves
-    // the store as it was. count grows only once every container holds it.
+  if (count >= kMaxCount && valueByKey.find(key) == valueByKey.end()) {
+    throw std::length_error("Store::put: the store already holds the most entries it can");
+  }
+  const auto [found, inserted] = valueByKey.try_emplace(key, value);
+  if (inserted) {
+    // The other containers take the entry in turn; when one of them fails,
+    // the ones that already took it give it back, so a failed insertion
+    // leaves the store as it was. count grows only once every container
+    // holds the entry.
     int taken = 0;
     try {
-      valueByKey.emplace(key, value);
-      taken = 1;
       indexByKey.emplace(key, count);
-      taken = 2;
+      taken = 1;
       keys.push_back(key);
-      taken = 3;
+      taken = 2;
       values.push_back(value);
     } catch (...) {
-      if (taken >= 3) keys.pop_back();
-      if (taken >= 2) indexByKey.erase(key);
-      if (taken >= 1) valueByKey.erase(key);
+      if (taken >= 2) keys.pop_back();
+      if (taken >= 1) indexByKey.erase(key);
+      valueByKey.erase(found);
       throw;
     }
     ++count;
