@@ -13,6 +13,7 @@
 // hash map keeps no order, so it has no indexOf and no valueAt, and its
 // removals are of the key that the store has at that position.
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -160,31 +161,36 @@ struct BoostAdapter {
   void clear() { c.clear(); }
 };
 
-// The container of one group of benchmarks, built once and kept until the
-// next group needs another; removals put their key back, so it stays valid.
+// The containers of one key kind and size, built once and kept until the
+// benchmarks move on to another kind or size; removals put their key back,
+// so they stay valid. The three containers are measured one after the other
+// for each operation, so that a ratio compares runs made close in time.
 template <class C, class K>
 struct Prepared {
   std::vector<K> present, absent, hits, misses;
   C container;
 };
 
-std::shared_ptr<void> preparedSlot;
+std::map<std::string, std::shared_ptr<void>> preparedSlots;
 std::string preparedTag;
 
 template <class C, class K>
 Prepared<C, K>& prepared(KeyKind kind, std::size_t n) {
-  const std::string tag = std::string(C::name) + kindName(kind) + std::to_string(n);
+  const std::string tag = std::string(kindName(kind)) + "/" + std::to_string(n);
   if (tag != preparedTag) {
-    preparedSlot.reset();
+    preparedSlots.clear();
+    preparedTag = tag;
+  }
+  std::shared_ptr<void>& slot = preparedSlots[C::name];
+  if (!slot) {
     auto p = std::make_shared<Prepared<C, K>>();
     makeKeys<K>(kind, n, p->present, p->absent);
     p->hits = probesFrom(p->present);
     p->misses = probesFrom(p->absent);
     for (std::size_t i = 0; i < n; ++i) p->container.put(p->present[i], double(i));
-    preparedSlot = p;
-    preparedTag = tag;
+    slot = p;
   }
-  return *static_cast<Prepared<C, K>*>(preparedSlot.get());
+  return *static_cast<Prepared<C, K>*>(slot.get());
 }
 
 template <class C, class K>
@@ -297,48 +303,56 @@ struct Tag {
 };
 
 template <class K>
-void registerFor(KeyKind kind, std::int64_t largest) {
-  const std::vector<std::int64_t> sizes = {10, 1000, 100000, 1000000};
+void registerFor(KeyKind kind) {
   const std::string kindText = kindName(kind);
-  auto each = [&](auto tag) {
-    using C = typename decltype(tag)::type;
-    for (std::int64_t n : sizes) {
-      if (n > largest) continue;
-      auto name = [&](const char* op) {
-        return std::string(op) + "/" + C::name + "/" + kindText;
-      };
-      // Small sizes are cheap; the largest sizes get few iterations.
-      const double minTime = n >= 100000 ? 0.03 : 0.05;
-      benchmark::RegisterBenchmark(name("build_by_put").c_str(), buildByPut<C, K>, kind)
-          ->Arg(n)->MinTime(minTime)->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(name("clear_and_refill").c_str(), clearAndRefill<C, K>, kind)
-          ->Arg(n)->MinTime(minTime)->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(name("get_hit").c_str(), getHit<C, K>, kind)
-          ->Arg(n)->MinTime(minTime);
-      benchmark::RegisterBenchmark(name("get_miss").c_str(), getMiss<C, K>, kind)
-          ->Arg(n)->MinTime(minTime);
-      if constexpr (C::ordered) {
-        benchmark::RegisterBenchmark(name("index_of").c_str(), indexOf<C, K>, kind)
-            ->Arg(n)->MinTime(minTime);
-        benchmark::RegisterBenchmark(name("value_at").c_str(), valueAt<C, K>, kind)
-            ->Arg(n)->MinTime(minTime);
-      }
-      const std::pair<const char*, Where> removals[] = {
-          {"remove_front", Where::Front}, {"remove_middle", Where::Middle}, {"remove_back", Where::Back}};
-      for (const auto& [op, where] : removals) {
-        auto* b = benchmark::RegisterBenchmark(name(op).c_str(), removeAt<C, K>, kind, where)->Arg(n);
-        // Removal moves the entries behind the position: few iterations at large sizes.
-        if (n >= 100000 && C::ordered && where != Where::Back) {
+  for (const std::int64_t n : {10, 1000, 100000, 1000000}) {
+    // Small sizes are cheap; the largest sizes get few iterations.
+    const double minTime = n >= 100000 ? 0.03 : 0.05;
+    auto each = [&](const char* op, auto benchmarkOf, auto... extra) {
+      auto one = [&](auto tag) {
+        using C = typename decltype(tag)::type;
+        using Function = void (*)(benchmark::State&, KeyKind, decltype(extra)...);
+        const Function f = benchmarkOf(tag);
+        if (f == nullptr) return;
+        const std::string name = std::string(op) + "/" + C::name + "/" + kindText;
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), f, kind, extra...)->Arg(n);
+        const bool slowRemoval = std::string(op) == "remove_front" || std::string(op) == "remove_middle";
+        if (n >= 100000 && C::ordered && slowRemoval) {
+          // Removal moves the entries behind the position: few iterations.
           b->Iterations(n >= 1000000 ? 5 : 30);
         } else {
           b->MinTime(minTime);
         }
-      }
-    }
-  };
-  each(Tag<StoreAdapter<K>>());
-  each(Tag<TslAdapter<K>>());
-  each(Tag<BoostAdapter<K>>());
+        if (std::string(op) == "build_by_put" || std::string(op) == "clear_and_refill") {
+          b->Unit(benchmark::kMicrosecond);
+        }
+      };
+      one(Tag<StoreAdapter<K>>());
+      one(Tag<TslAdapter<K>>());
+      one(Tag<BoostAdapter<K>>());
+    };
+    using Plain = void (*)(benchmark::State&, KeyKind);
+    using AtWhere = void (*)(benchmark::State&, KeyKind, Where);
+    each("build_by_put", [](auto tag) -> Plain { return buildByPut<typename decltype(tag)::type, K>; });
+    each("clear_and_refill",
+         [](auto tag) -> Plain { return clearAndRefill<typename decltype(tag)::type, K>; });
+    each("get_hit", [](auto tag) -> Plain { return getHit<typename decltype(tag)::type, K>; });
+    each("get_miss", [](auto tag) -> Plain { return getMiss<typename decltype(tag)::type, K>; });
+    each("index_of", [](auto tag) -> Plain {
+      using C = typename decltype(tag)::type;
+      if constexpr (C::ordered) return indexOf<C, K>;
+      return nullptr;
+    });
+    each("value_at", [](auto tag) -> Plain {
+      using C = typename decltype(tag)::type;
+      if constexpr (C::ordered) return valueAt<C, K>;
+      return nullptr;
+    });
+    auto removal = [](auto tag) -> AtWhere { return removeAt<typename decltype(tag)::type, K>; };
+    each("remove_front", removal, Where::Front);
+    each("remove_middle", removal, Where::Middle);
+    each("remove_back", removal, Where::Back);
+  }
 }
 
 }  // namespace
@@ -352,11 +366,11 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
 #endif
-  registerFor<std::int32_t>(KeyKind::SequentialInt, 1000000);
-  registerFor<std::int32_t>(KeyKind::RandomInt, 1000000);
-  registerFor<double>(KeyKind::Double, 1000000);
-  registerFor<std::string>(KeyKind::ShortText, 1000000);
-  registerFor<std::string>(KeyKind::LongText, 1000000);
+  registerFor<std::int32_t>(KeyKind::SequentialInt);
+  registerFor<std::int32_t>(KeyKind::RandomInt);
+  registerFor<double>(KeyKind::Double);
+  registerFor<std::string>(KeyKind::ShortText);
+  registerFor<std::string>(KeyKind::LongText);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
