@@ -191,6 +191,13 @@ bool writeField(hid_t group, const char* name, const vqArray* f) {
   const unsigned char* re = static_cast<const unsigned char*>(data);
   const unsigned char* im = complex ? static_cast<const unsigned char*>(vqGetImagData(f)) : nullptr;
   if (complex && im == nullptr) return false;
+  // With at most one dimension above 1, column-major and row-major orders
+  // agree: the host's data is written as it stands.
+  std::size_t longDims = 0;
+  for (uint64_t d : dims) longDims += d > 1 ? 1 : 0;
+  if (!complex && longDims <= 1) {
+    return H5Dwrite(set.get(), memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
+  }
   const std::size_t width = complex ? 2 * elem : elem;
   std::vector<unsigned char> rows(width * count);
   const std::vector<std::size_t> order = rowMajorOrder(dims);
@@ -229,6 +236,18 @@ vqArray* readField(hid_t group, const char* name) {
   const std::size_t elem = H5Tget_size(memTypeOf(cls));
   void* data = cls == vqCHAR_CLASS ? static_cast<void*>(vqGetChars(a)) : vqGetData(a);
   Handle memType(complex ? complexType(memTypeOf(cls), elem) : H5Tcopy(memTypeOf(cls)), H5Tclose);
+  // With at most one dimension above 1, column-major and row-major orders
+  // agree: the data is read straight into the new array.
+  std::size_t longDims = 0;
+  for (std::size_t d : dims) longDims += d > 1 ? 1 : 0;
+  if (!complex && longDims <= 1) {
+    if (memType.ok() &&
+        H5Dread(set.get(), memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0) {
+      return a;
+    }
+    vqDestroyArray(a);
+    return nullptr;
+  }
   const std::size_t width = complex ? 2 * elem : elem;
   std::vector<unsigned char> rows(width * count);
   bool ok = memType.ok() &&
