@@ -249,11 +249,23 @@ TEST_F(InvokeTest, OutputCountRules) {
   }
 }
 
-TEST_F(InvokeTest, ErrorsNameTheRunningHostFunction) {
+TEST_F(InvokeTest, ErrorsNameTheRunningHostFunctionOrNone) {
   const zebtest::HostError error = hostErrorOf([&] { s.call(repo, "remove", {int32_t{99}}); });
   EXPECT_EQ(error.identifier, "ZEB:zeb:NON_EXISTENT");
   EXPECT_TRUE(error.hasFunctionName);
   EXPECT_EQ(error.functionName, "remove");
+
+  // The same invoke reached while no host function runs: no name.
+  vkesh::KeshMethodInfo* remove = s.cls(kRepositoryClass).method("remove")->info;
+  ArgumentSlot inputs[2];
+  inputs[0].array = repo;
+  inputs[1].raw = 0;
+  inputs[1].int32Value = 99;
+  int32_t outputCount = 0;
+  const zebtest::HostError unnamed =
+      hostErrorOf([&] { remove->invoke(nullptr, &outputCount, nullptr, 2, inputs); });
+  EXPECT_EQ(unnamed.identifier, "ZEB:zeb:NON_EXISTENT");
+  EXPECT_FALSE(unnamed.hasFunctionName);
 }
 
 TEST_F(InvokeTest, OutputBuildersGiveRowsOfTheirClass) {
