@@ -77,8 +77,9 @@ class DataMapKeshClassInfo : public zeb::ZEBKeshClassInfo {
   const char* getDetailedDescription() const override;
   // Builds the class's 13 method objects and hands each to target.addMethod.
   void defineMethods(vkesh::KeshMethodTarget& target) override;
-  // A new DataMapWrapper holding the default map; null when the host
-  // allocator gives no memory. The arguments are not used.
+  // A new DataMapWrapper holding the default map. Raises
+  // vkesh::KeshOutOfMemoryException when the host allocator gives no memory
+  // for the wrapper or its map. The arguments are not used.
   void* createInstance(void* context, int32_t argc, ArgumentSlot* argv) override;
   // Deletes the DataMapWrapper `native` through its virtual destructor; a
   // null native object is ignored.
