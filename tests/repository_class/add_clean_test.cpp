@@ -71,10 +71,17 @@ TEST_F(AddTest, EachBadInputIsReportedAndNothingIsKept) {
       {"port index of two", portIndex, arrays.matrix(vqINT32_CLASS, 1, 2, {1, 2}),
        "ZEB:zeb:NOT_INTEGER_SCALAR", "Port Index"},
       {"negative port index", portIndex, arrays.int32(-1), "ZEB:zeb:NOT_POSITIVE", "Port Index"},
+      {"port index beyond int32", portIndex, arrays.scalar(vqUINT32_CLASS, 3e9), "ZEB:zeb:NOT_POSITIVE",
+       "Port Index"},
       {"channel in double", channel, arrays.dbl(1), "ZEB:zeb:NOT_INTEGER", "channel"},
       {"channel 2x2", channel, arrays.matrix(vqINT8_CLASS, 2, 2, {1, 2, 3, 4}), "ZEB:zeb:NOT_1BY2VECTOR", "channel"},
+      {"channel 1x1x3", channel, arrays.array(vqINT32_CLASS, 3, cube, {1, 2, 3}), "ZEB:zeb:NOT_1BY2VECTOR",
+       "channel"},
       {"parent id as text", parentId, arrays.text("1"), "ZEB:zeb:NOT_INTEGER_SCALAR", "Parent data id"},
       {"negative parent id", parentId, arrays.dbl(-2), "ZEB:zeb:NOT_POSITIVE", "Parent id"},
+      {"parent id NaN", parentId, arrays.dbl(std::nan("")), "ZEB:zeb:NOT_POSITIVE", "Parent id"},
+      {"parent id of two", parentId, arrays.matrix(vqINT32_CLASS, 1, 2, {1, 1}), "ZEB:zeb:NOT_INTEGER_SCALAR",
+       "Parent data id"},
       {"parent id naming no signal", parentId, arrays.int32(99), "ZEB:zeb:NON_EXISTENT", "ID"},
   };
   for (const Case& c : cases) {
@@ -161,6 +168,8 @@ TEST_F(AddTest, InputsAreConvertedAsTheHostGaveThem) {
       {"channel of five",
        [](AddInputs& in, zebtest::Arrays& a) { in.channel = a.matrix(vqINT32_CLASS, 1, 5, {1, 2, 3, 4, 5}); },
        "Channel", {1, 2, 3, 4, 5}},
+      // Unlike the port index, the parent id may come as a double.
+      {"parent id double", [](AddInputs& in, zebtest::Arrays& a) { in.parentId = a.dbl(1.9); }, "ParentID", {1}},
   };
   int32_t expectedId = 0;
   for (const Case& c : cases) {
