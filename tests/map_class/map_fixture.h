@@ -14,21 +14,16 @@
 #include "host/session.h"
 #include "host/testing.h"
 #include "host/vq.h"
+#include "leak_checked_test.h"
 
 constexpr const char kMapClass[] = "Corvane.zeb.Map";
 
-class MapSession : public ::testing::Test {
+class MapSession : public LeakCheckedTest {
  protected:
-  void SetUp() override {
-    arraysAtStart_ = hostsim::liveArrays();
-    blocksAtStart_ = hostsim::liveBlocks();
-  }
-
   void TearDown() override {
     for (vqArray* object : objects_) session.destroyObject(object);
     for (vqArray* a : arrays_) vqDestroyArray(a);
-    EXPECT_EQ(hostsim::liveArrays(), arraysAtStart_) << "host arrays leaked or lost";
-    EXPECT_EQ(hostsim::liveBlocks(), blocksAtStart_) << "host-heap blocks leaked";
+    LeakCheckedTest::TearDown();
   }
 
   // An array that the fixture destroys at the end.
@@ -104,8 +99,6 @@ class MapSession : public ::testing::Test {
   hostsim::Session session{ZEB_MODULE_PATH};
 
  private:
-  long arraysAtStart_ = 0;
-  long blocksAtStart_ = 0;
   std::vector<vqArray*> objects_;
   std::vector<vqArray*> arrays_;
 };

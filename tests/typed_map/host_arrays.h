@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "leak_checked_test.h"
+
 #include "host/exceptions.h"
 #include "host/testing.h"
 #include "host/vq.h"
@@ -97,21 +99,5 @@ void expectHostError(Call call, const std::string& id, const char* label = nullp
   }
 }
 
-// Fails the test when host arrays or host blocks made during it are left.
-class LeakCheckedTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    arraysAtStart_ = hostsim::liveArrays();
-    blocksAtStart_ = hostsim::liveBlocks();
-  }
-  void TearDown() override {
-    EXPECT_EQ(hostsim::liveArrays(), arraysAtStart_) << "host arrays leaked";
-    EXPECT_EQ(hostsim::liveBlocks(), blocksAtStart_) << "host blocks leaked";
-  }
-
- private:
-  long arraysAtStart_ = 0;
-  long blocksAtStart_ = 0;
-};
 
 }  // namespace typed_map_test
