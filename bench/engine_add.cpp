@@ -124,27 +124,33 @@ BENCHMARK(BM_AddSignals)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// One variable "id<n>" with the fields Time and Data, as the data file holds
+// a signal's values (the host's 1xN, dimensions reversed).
+void writeVariable(hid_t file, int n, const Samples& s) {
+  const hsize_t dims[2] = {s.time.size(), 1};
+  const std::string name = "id" + std::to_string(n);
+  hid_t group = H5Gcreate2(file, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  const std::pair<const char*, const std::vector<double>*> fields[2] = {{"Time", &s.time},
+                                                                         {"Data", &s.data}};
+  for (const auto& f : fields) {
+    hid_t space = H5Screate_simple(2, dims, nullptr);
+    hid_t set = H5Dcreate2(group, f.first, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT,
+                           H5P_DEFAULT);
+    H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, f.second->data());
+    H5Dclose(set);
+    H5Sclose(space);
+  }
+  H5Gclose(group);
+}
+
 // Writes `count` variables "id<i>" of two 1xN double datasets, Time and Data,
 // with the HDF5 library: one file, open throughout.
 void writeDirectly(const std::string& path, int count, const Samples& s) {
   hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
   H5Pset_libver_bounds(fapl, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
   hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
-  const hsize_t dims[2] = {s.time.size(), 1};  // the host's 1xN, reversed
   for (int i = 0; i < count; ++i) {
-    const std::string name = "id" + std::to_string(i + 1);
-    hid_t group = H5Gcreate2(file, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    const std::pair<const char*, const std::vector<double>*> fields[2] = {{"Time", &s.time},
-                                                                           {"Data", &s.data}};
-    for (const auto& f : fields) {
-      hid_t space = H5Screate_simple(2, dims, nullptr);
-      hid_t set = H5Dcreate2(group, f.first, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT,
-                             H5P_DEFAULT);
-      H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, f.second->data());
-      H5Dclose(set);
-      H5Sclose(space);
-    }
-    H5Gclose(group);
+    writeVariable(file, i + 1, s);
   }
   H5Fclose(file);
   H5Pclose(fapl);
@@ -156,22 +162,9 @@ void writeDirectlyReopening(const std::string& path, int count, const Samples& s
   hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
   H5Pset_libver_bounds(fapl, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
   H5Fclose(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl));
-  const hsize_t dims[2] = {s.time.size(), 1};
   for (int i = 0; i < count; ++i) {
     hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, fapl);
-    const std::string name = "id" + std::to_string(i + 1);
-    hid_t group = H5Gcreate2(file, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    const std::pair<const char*, const std::vector<double>*> fields[2] = {{"Time", &s.time},
-                                                                           {"Data", &s.data}};
-    for (const auto& f : fields) {
-      hid_t space = H5Screate_simple(2, dims, nullptr);
-      hid_t set = H5Dcreate2(group, f.first, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT,
-                             H5P_DEFAULT);
-      H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, f.second->data());
-      H5Dclose(set);
-      H5Sclose(space);
-    }
-    H5Gclose(group);
+    writeVariable(file, i + 1, s);
     H5Fclose(file);
   }
   H5Pclose(fapl);
