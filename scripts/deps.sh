@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (run as root).
 set -euo pipefail
-packages=(cmake g++ make libboost-dev libhdf5-dev hdf5-tools libgtest-dev googletest
+packages=(cmake g++ make libboost1.81-dev libhdf5-dev hdf5-tools libgtest-dev googletest
           libbenchmark-dev libtsl-ordered-map-dev)
 missing=()
 for p in "${packages[@]}"; do
