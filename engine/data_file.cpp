@@ -4,7 +4,7 @@
 
 #include <boost/lexical_cast.hpp>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/host_arrays.h"
 #include "engine/host_functions.h"
 #include "engine/signal_repository.h"

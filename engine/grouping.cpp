@@ -1,5 +1,5 @@
 // Grouping queries of the signal repository.
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/grouping.h"
 #include "engine/signal_repository.h"
 

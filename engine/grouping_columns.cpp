@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 
 namespace zeb {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 
 namespace zeb {
 

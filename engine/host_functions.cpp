@@ -1,6 +1,6 @@
 #include "engine/host_functions.h"
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/host_arrays.h"
 #include "host/v_interpreter.h"
 

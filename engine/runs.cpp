@@ -1,7 +1,7 @@
 // Runs of the signal repository: creation, removal, copying and the run record.
 #include <algorithm>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/signal_repository.h"
 
 namespace zeb {

@@ -1,6 +1,6 @@
 // Comparison settings of signals and runs: field setters, whole records,
 // resets and reads, with inheritance from the run resolved at every read.
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/settings_struct.h"
 #include "engine/signal_repository.h"
 

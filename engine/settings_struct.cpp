@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/host_arrays.h"
 
 namespace zeb {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/data_file.h"
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/signal_repository.h"
 
 namespace zeb {

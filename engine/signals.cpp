@@ -4,7 +4,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/signal_repository.h"
 
 namespace zeb {

@@ -1,4 +1,4 @@
-#include "engine/errors.h"
+#include "errors/errors.h"
 
 #include "host/cv_services.h"
 #include "host/v_dispatcher.h"

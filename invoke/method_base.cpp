@@ -1,4 +1,4 @@
-#include "repository_class/method_base.h"
+#include "invoke/method_base.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
-// The common base of every method object of the host class
-// Corvane.zeb.SignalRepository, and the building of method signatures.
+// The common base of method objects on host memory, and the building of
+// method signatures from type names.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -51,20 +51,3 @@ vkesh::KeshMethodSignature* createSignature(const char* const* inputTypes, std::
                                             bool variableInputs, bool variableOutputs);
 
 }  // namespace zeb
-
-// Declares one method class of the repository. Its constructor (name and
-// signature) and destructor are generated from the registration table in
-// repository_methods.cpp, the one place where host names and signatures are
-// written; the method's own source file defines only its invoke:
-//   ZEB_REPOSITORY_METHOD_CLASS(SignalRepositoryRemove)   // in a header
-//   void SignalRepositoryRemove::invoke(void* context, int32_t* outputCount,
-//       ArgumentSlot* outputs, int32_t inputCount, ArgumentSlot* inputs) {...}
-// Use it inside namespace zeb.
-#define ZEB_REPOSITORY_METHOD_CLASS(Class)                                            \
-  class Class : public ::zeb::ZEBKeshMethodInfo {                                     \
-   public:                                                                            \
-    Class();                                                                          \
-    ~Class() override;                                                                \
-    void invoke(void* context, int32_t* outputCount, ArgumentSlot* outputs,           \
-                int32_t inputCount, ArgumentSlot* inputs) override;                  \
-  };

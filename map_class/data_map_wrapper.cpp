@@ -1,8 +1,6 @@
 #include "map_class/data_map_wrapper.h"
 
-#include "engine/errors.h"
-#include "host/msgid.h"
-#include "host/vkesh.h"
+#include "invoke/native_object.h"
 #include "map_class/map_factory.h"
 
 DataMapWrapper::DataMapWrapper() : map_(createDataMap(vqCHAR_CLASS, vqCHAR_CLASS)) {}
@@ -17,21 +15,6 @@ void DataMapWrapper::setMap(AbstractVqWrapperDataMap* newMap) {
   delete oldMap;
 }
 
-namespace {
-
-[[noreturn]] void raiseInvalidObject() {
-  ZEB::zeb::INVALID_OBJ invalid;
-  zeb::throwFromMessageID(invalid);
-}
-
-}  // namespace
-
 DataMapWrapper* lookupDataMapWrapper(const vqArray* object) {
-  vkesh::KeshInterfacePtr handle = omGetArrayElement(object, 0);
-  if (!handle || handle->isInvalid()) raiseInvalidObject();
-  vkesh::KeshNameID className = handle->getClassNameID();
-  if (className != vkesh::KeshNameID(kDataMapClassName)) raiseInvalidObject();
-  void* payload = handle->getNativeObject(className);
-  if (payload == nullptr) raiseInvalidObject();
-  return static_cast<DataMapWrapper*>(payload);
+  return static_cast<DataMapWrapper*>(zeb::nativeObjectOf(object, kDataMapClassName));
 }

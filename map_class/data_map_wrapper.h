@@ -40,7 +40,7 @@ class DataMapWrapper : public MemoryOperationOverloads {
 };
 
 // The payload of the Corvane.zeb.Map host object held in the array object
-// (element 0). Raises INVALID_OBJ when the array holds no host object, when
-// the host regards the object as deleted, when it is an object of another
-// class, or when it has no payload.
+// (element 0). Raises INVALID_OBJ when the array is null or holds no host
+// object, when the host regards the object as deleted, when it is an object
+// of another class, or when it has no payload.
 DataMapWrapper* lookupDataMapWrapper(const vqArray* object);

@@ -1,9 +1,9 @@
-// The methods and the instances of the class info of Corvane.zeb.Map.
+#include "map_class/map_class_info.h"
+
 #include "host/exceptions.h"
 #include "host/vkesh.h"
 #include "map_class/data_map_wrapper.h"
 #include "map_class/map_methods.h"
-#include "repository_class/class_infos.h"
 
 namespace {
 
@@ -41,6 +41,16 @@ const DataMapMethodRow kDataMapMethods[] = {
 // clang-format on
 const int kDataMapMethodCount = sizeof(kDataMapMethods) / sizeof(kDataMapMethods[0]);
 
+DataMapKeshClassInfo::~DataMapKeshClassInfo() {}
+
+const char* DataMapKeshClassInfo::getName() const { return "Map"; }
+
+const char* DataMapKeshClassInfo::getDescription() const { return "Corvane ZEB Map Container"; }
+
+const char* DataMapKeshClassInfo::getDetailedDescription() const {
+  return "Corvane ZEB Map Container";
+}
+
 void DataMapKeshClassInfo::defineMethods(vkesh::KeshMethodTarget& target) {
   // Each method object is handed over as soon as it exists; should a later
   // one fail, those before it stay registered.
@@ -51,4 +61,8 @@ void* DataMapKeshClassInfo::createInstance(void*, int32_t, ArgumentSlot*) {
   DataMapWrapper* payload = new DataMapWrapper();
   if (payload == nullptr) throw vkesh::KeshOutOfMemoryException();
   return payload;
+}
+
+void DataMapKeshClassInfo::destroyInstance(void* /*unused*/, void* native) {
+  delete static_cast<DataMapWrapper*>(native);
 }

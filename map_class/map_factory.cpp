@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "host/exceptions.h"
 #include "host/msgid.h"
 #include "store/store_types.h"

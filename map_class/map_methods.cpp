@@ -1,43 +1,27 @@
 #include "map_class/map_methods.h"
 
 #include <limits>
-#include <memory>
 
-#include "engine/errors.h"
-#include "host/exceptions.h"
+#include "errors/errors.h"
 #include "host/msgid.h"
+#include "invoke/method_base.h"
+#include "invoke/outputs.h"
 #include "map_class/data_map_wrapper.h"
 #include "map_class/map_factory.h"
 #include "typed_map/abstract_map.h"
 
 DataMapMethodInfo::DataMapMethodInfo(const DataMapMethodRow& row)
     : name_(row.name), signature_(nullptr) {
-  std::unique_ptr<vkesh::KeshMethodSignature> signature(
-      vkesh::KeshMethodSignature::createMethodSignature());
-  for (const char* type : row.inputs) {
-    if (type != nullptr) signature->addInput(vkesh::KeshNameID(type));
-  }
-  for (const char* type : row.outputs) {
-    if (type != nullptr) signature->addOutput(vkesh::KeshNameID(type));
-  }
-  signature_ = signature.release();
+  // Unused type slots are null and come last.
+  std::size_t inputCount = 0;
+  while (inputCount < 3 && row.inputs[inputCount] != nullptr) ++inputCount;
+  const std::size_t outputCount = row.outputs[0] != nullptr ? 1 : 0;
+  signature_ = zeb::createSignature(row.inputs, inputCount, row.outputs, outputCount, false, false);
 }
 
 DataMapMethodInfo::~DataMapMethodInfo() { delete signature_; }
 
 namespace {
-
-// Output-count rules of the methods that have an output: "at least one" and
-// "exactly one" both turn a requested 0 into 1; "exactly one" answers false
-// (call nothing, write nothing) for any other count but 1.
-void requireAtLeastOneOutput(int32_t* outputCount) {
-  if (*outputCount == 0) *outputCount = 1;
-}
-
-bool acceptExactlyOneOutput(int32_t* outputCount) {
-  if (*outputCount == 0) *outputCount = 1;
-  return *outputCount == 1;
-}
 
 // The map's 0-based index for a 1-based host position. Positions below 1
 // give a negative index, which the map refuses; the smallest 32-bit position
@@ -51,18 +35,6 @@ int32_t indexFromPosition(int32_t position) {
 AbstractVqWrapperDataMap& mapOf(const ArgumentSlot& object) {
   return *lookupDataMapWrapper(object.array)->getMap();
 }
-
-// A host array for an "any" output; the host owns it from now on. A map
-// that could not make the array reports the lack of memory rather than
-// handing the host a null array.
-void writeArray(ArgumentSlot& cell, vqArray* array) {
-  if (array == nullptr) throw vkesh::KeshOutOfMemoryException();
-  cell.array = array;
-}
-
-void writeInt32(ArgumentSlot& cell, int32_t value) { cell.int64Value = value; }
-
-void writeLogical(ArgumentSlot& cell, bool value) { cell.raw = value ? 1 : 0; }
 
 // Position for a 0-based index that the map gave back (0 <= index < count).
 int32_t positionFromIndex(int32_t index) { return index + 1; }
@@ -101,16 +73,16 @@ void DataMapGetDataByID::invoke(void*, int32_t* outputCount, ArgumentSlot* outpu
                                 ArgumentSlot* inputs) {
   const vqArray* key = inputs[1].array;
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  if (!acceptExactlyOneOutput(outputCount)) return;
-  writeArray(outputs[0], map.getDataByKey(key));
+  if (!zeb::exactlyOneOutput(outputCount)) return;
+  zeb::writeArray(outputs[0], map.getDataByKey(key));
 }
 
 void DataMapGetDataByIndex::invoke(void*, int32_t* outputCount, ArgumentSlot* outputs, int32_t,
                                    ArgumentSlot* inputs) {
   const int32_t index = indexFromPosition(inputs[1].int32Value);
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  if (!acceptExactlyOneOutput(outputCount)) return;
-  writeArray(outputs[0], map.getDataByIndex(index));
+  if (!zeb::exactlyOneOutput(outputCount)) return;
+  zeb::writeArray(outputs[0], map.getDataByIndex(index));
 }
 
 void DataMapDeleteDataByID::invoke(void*, int32_t*, ArgumentSlot*, int32_t,
@@ -128,46 +100,46 @@ void DataMapDeleteDataByIndex::invoke(void*, int32_t*, ArgumentSlot*, int32_t,
 void DataMapGetCount::invoke(void*, int32_t* outputCount, ArgumentSlot* outputs, int32_t,
                              ArgumentSlot* inputs) {
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  requireAtLeastOneOutput(outputCount);
-  writeInt32(outputs[0], map.getCount());
+  zeb::atLeastOneOutput(outputCount);
+  zeb::writeInt32(outputs[0], map.getCount());
 }
 
 void DataMapIsKey::invoke(void*, int32_t* outputCount, ArgumentSlot* outputs, int32_t,
                           ArgumentSlot* inputs) {
   const vqArray* key = inputs[1].array;
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  requireAtLeastOneOutput(outputCount);
-  writeLogical(outputs[0], map.isKey(key));
+  zeb::atLeastOneOutput(outputCount);
+  zeb::writeLogical(outputs[0], map.isKey(key));
 }
 
 void DataMapGetIDByIndex::invoke(void*, int32_t* outputCount, ArgumentSlot* outputs, int32_t,
                                  ArgumentSlot* inputs) {
   const int32_t index = indexFromPosition(inputs[1].int32Value);
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  requireAtLeastOneOutput(outputCount);
-  writeArray(outputs[0], map.getKeyByIndex(index));
+  zeb::atLeastOneOutput(outputCount);
+  zeb::writeArray(outputs[0], map.getKeyByIndex(index));
 }
 
 void DataMapGetIndexByID::invoke(void*, int32_t* outputCount, ArgumentSlot* outputs, int32_t,
                                  ArgumentSlot* inputs) {
   const vqArray* key = inputs[1].array;
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  requireAtLeastOneOutput(outputCount);
-  writeInt32(outputs[0], positionFromIndex(map.getIndexByKey(key)));
+  zeb::atLeastOneOutput(outputCount);
+  zeb::writeInt32(outputs[0], positionFromIndex(map.getIndexByKey(key)));
 }
 
 void DataMapGetKeyType::invoke(void*, int32_t* outputCount, ArgumentSlot* outputs, int32_t,
                                ArgumentSlot* inputs) {
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  requireAtLeastOneOutput(outputCount);
-  writeArray(outputs[0], vqCreateString(map.getKeyType()));
+  zeb::atLeastOneOutput(outputCount);
+  zeb::writeArray(outputs[0], vqCreateString(map.getKeyType()));
 }
 
 void DataMapGetValueType::invoke(void*, int32_t* outputCount, ArgumentSlot* outputs, int32_t,
                                  ArgumentSlot* inputs) {
   AbstractVqWrapperDataMap& map = mapOf(inputs[0]);
-  requireAtLeastOneOutput(outputCount);
-  writeArray(outputs[0], vqCreateString(map.getValueType()));
+  zeb::atLeastOneOutput(outputCount);
+  zeb::writeArray(outputs[0], vqCreateString(map.getValueType()));
 }
 
 void DataMapClear::invoke(void*, int32_t*, ArgumentSlot*, int32_t, ArgumentSlot* inputs) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "host/vkesh.h"
-#include "repository_class/class_infos.h"
+#include "module/package_infos.h"
 
 #define ZEB_EXPORT __attribute__((visibility("default")))
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/signal_record.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"
@@ -130,7 +130,7 @@ void SignalRepositoryPutData::invoke(void* /*context*/, int32_t* /*outputCount*/
       std::move(blockSource), std::move(modelSource), std::move(signalLabel), timeDim,
       std::move(sampleDims), portIndex, std::move(channel), std::move(vorn), runID, metaData,
       parentID, std::move(rootDataSrc));
-  setInt32Cell(outputs[0], dataID);
+  writeInt32(outputs[0], dataID);
 }
 
 void SignalRepositoryDestructor::invoke(void* context, int32_t* /*outputCount*/,

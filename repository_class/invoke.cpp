@@ -2,21 +2,17 @@
 
 #include <cmath>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/host_arrays.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"
+#include "invoke/native_object.h"
 #include "repository_class/class_infos.h"
 #include "repository_class/labels.h"
 
 namespace zeb {
 
 namespace {
-
-[[noreturn]] void raiseInvalidObject() {
-  ZEB::zeb::INVALID_OBJ id;
-  throwFromMessageID(id);
-}
 
 [[noreturn]] void raiseInvalidSignature() {
   ZEB::zeb::INVALID_SIGNATURE id;
@@ -34,15 +30,10 @@ vqArray* numericRow(const void* values, std::size_t count, const char* className
 // ---- the engine behind a host object ------------------------------------------
 
 SignalRepository& lookupRepository(const vqArray* object) {
-  if (object == nullptr) raiseInvalidObject();
-  vkesh::KeshInterfacePtr host = omGetArrayElement(object, 0);
-  if (!host || host->isInvalid()) raiseInvalidObject();
-  const vkesh::KeshNameID className = host->getClassNameID();
-  // Another class's native object is not an engine.
-  if (className != vkesh::KeshNameID(kRepositoryClassName)) raiseInvalidObject();
-  SignalRepository* engine = static_cast<SignalRepository*>(host->getNativeObject(className));
+  SignalRepository* engine =
+      static_cast<SignalRepository*>(nativeObjectOf(object, kRepositoryClassName));
   // An engine forgotten by "clean" no longer matches the id counters.
-  if (engine == nullptr || engine != repositoryInstance) raiseInvalidObject();
+  if (engine != repositoryInstance) raiseInvalidObject();
   return *engine;
 }
 
@@ -60,7 +51,7 @@ void checkIntegerScalar(const vqArray* a, const char* label) {
   }
 }
 
-void checkNumericScalar(const vqArray* a, const char* label) {
+void checkNumericOrIntegerScalar(const vqArray* a, const char* label) {
   if (!vqIsNumeric(a) || !vqIsScalar(a)) {
     ZEB::zeb::NOT_NUMERIC_SCALAR id(label);
     throwFromMessageID(id);
@@ -156,7 +147,7 @@ int32_t valueFormSignalId(SignalRepository& repository, int32_t inputCount,
 NumericValue numericValueForm(SignalRepository& repository, int32_t inputCount,
                               const ArgumentSlot* inputs, const char* label) {
   const vqArray* value = valueFormValue(inputCount, inputs);
-  checkNumericScalar(value, label);
+  checkNumericOrIntegerScalar(value, label);
   const double number = vqGetScalar(value);
   return NumericValue{valueFormSignalId(repository, inputCount, inputs, labels::kIndex), number};
 }
@@ -193,15 +184,5 @@ vqArray* textOutput(const std::string& text) { return vqCreateString(text.c_str(
 vqArray* flagOutput(bool flag) { return vqCreateLogicalScalar(flag); }
 
 vqArray* emptyOutput(const vqArray* like) { return vqCreateEmptyCopy(like); }
-
-void setInt32Cell(ArgumentSlot& cell, int32_t value) { cell.int64Value = value; }
-
-// ---- output-count rule ---------------------------------------------------------------
-
-void raiseOutputCountToOne(int32_t* outputCount) {
-  if (*outputCount == 0) *outputCount = 1;
-}
-
-void setOutputCountToOne(int32_t* outputCount) { *outputCount = 1; }
 
 }  // namespace zeb

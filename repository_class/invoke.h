@@ -1,7 +1,7 @@
 // What every invoke of the repository host class shares: finding the engine
 // behind the host object, the checks of host-array inputs, scalar truncation,
-// the four ways a method addresses a signal, the output builders and the
-// output-count rule.
+// the four ways a method addresses a signal and the output builders. The
+// output-count rules and the writing of cells come from invoke/outputs.h.
 //
 // Every failure is raised at once through throwFromMessageID; nothing here
 // changes the engine. Inputs are the invoke's argument cells: inputs[0] is the
@@ -14,6 +14,7 @@
 
 #include "host/vkesh.h"
 #include "host/vq.h"
+#include "invoke/outputs.h"
 
 namespace zeb {
 
@@ -35,7 +36,7 @@ SignalRepository& lookupRepository(const vqArray* object);
 void checkIntegerScalar(const vqArray* a, const char* label);
 // Numeric (floating-point or integer class) and one element; else
 // NOT_NUMERIC_SCALAR with `label`.
-void checkNumericScalar(const vqArray* a, const char* label);
+void checkNumericOrIntegerScalar(const vqArray* a, const char* label);
 // Class double and one element; else NOT_NUMERIC_SCALAR with `label`.
 void checkDoubleScalar(const vqArray* a, const char* label);
 // Class logical and one element; else NOT_LOGICAL_SCALAR with `label`.
@@ -147,13 +148,5 @@ vqArray* textOutput(const std::string& text);
 vqArray* flagOutput(bool flag);
 // An empty array of the class of `like`.
 vqArray* emptyOutput(const vqArray* like);
-// Writes an "int32 scalar" output: the value sign-extended over the cell.
-void setInt32Cell(ArgumentSlot& cell, int32_t value);
-
-// ---- output-count rule ---------------------------------------------------------------
-// "getSignal" and "getSignalCount": 1 when the host asked for 0.
-void raiseOutputCountToOne(int32_t* outputCount);
-// "getRunCount", "isValidRunID", "isValidSignalID", "getSignalSource": 1.
-void setOutputCountToOne(int32_t* outputCount);
 
 }  // namespace zeb

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "host/vkesh.h"
-#include "repository_class/method_base.h"
+#include "repository_class/method_class.h"
 
 namespace vkesh {
 class KeshMethodTarget;

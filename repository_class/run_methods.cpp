@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/grouping.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"
@@ -66,7 +66,7 @@ void SignalRepositoryGetSignalCount::invoke(void* /*context*/, int32_t* outputCo
                                             ArgumentSlot* outputs, int32_t inputCount,
                                             ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  raiseOutputCountToOne(outputCount);
+  atLeastOneOutput(outputCount);
   int32_t count = 0;
   if (inputCount == 1) {
     count = repository.getSignalCount();
@@ -117,14 +117,14 @@ void SignalRepositoryGetNextRunID::invoke(void* /*context*/, int32_t* /*outputCo
                                           ArgumentSlot* outputs, int32_t /*inputCount*/,
                                           ArgumentSlot* inputs) {
   lookupRepository(inputs[0].array);
-  setInt32Cell(outputs[0], SignalRepository::getNextRunID());
+  writeInt32(outputs[0], SignalRepository::getNextRunID());
 }
 
 void SignalRepositoryCreateEmptyRun::invoke(void* /*context*/, int32_t* /*outputCount*/,
                                             ArgumentSlot* outputs, int32_t /*inputCount*/,
                                             ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  setInt32Cell(outputs[0], repository.createEmptyRun(textOf(inputs[1]), inputs[2].int32Value));
+  writeInt32(outputs[0], repository.createEmptyRun(textOf(inputs[1]), inputs[2].int32Value));
 }
 
 void SignalRepositoryGetAllRunIDs::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -144,7 +144,7 @@ void SignalRepositoryDeepCopyRun::invoke(void* /*context*/, int32_t* /*outputCou
                                          ArgumentSlot* outputs, int32_t /*inputCount*/,
                                          ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  setInt32Cell(outputs[0], repository.deepCopyRun(inputs[1].int32Value, inputs[2].int32Value));
+  writeInt32(outputs[0], repository.deepCopyRun(inputs[1].int32Value, inputs[2].int32Value));
 }
 
 void SignalRepositoryWriteToFile::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -188,7 +188,7 @@ void SignalRepositoryGetSignalIdFromColumn::invoke(void* /*context*/, int32_t* /
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const std::string groupName = textOf(inputs[2]);
   const int32_t column = parseColumn(textOf(inputs[3]));
-  setInt32Cell(outputs[0], repository.getSignalIdFromColumn(inputs[1].int32Value, groupName, column));
+  writeInt32(outputs[0], repository.getSignalIdFromColumn(inputs[1].int32Value, groupName, column));
 }
 
 void SignalRepositoryGetGroup::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -206,7 +206,7 @@ void SignalRepositoryGetGroupCount::invoke(void* /*context*/, int32_t* /*outputC
                                            ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const int32_t column = parseColumn(textOf(inputs[1]));
-  setInt32Cell(outputs[0], repository.getGroupCount(column));
+  writeInt32(outputs[0], repository.getGroupCount(column));
 }
 
 void SignalRepositoryGetSignalIdCountFromColumn::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -216,7 +216,7 @@ void SignalRepositoryGetSignalIdCountFromColumn::invoke(void* /*context*/, int32
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const std::string groupName = textOf(inputs[1]);
   const int32_t column = parseColumn(textOf(inputs[2]));
-  setInt32Cell(outputs[0], repository.getSignalIdCountFromColumn(groupName, column));
+  writeInt32(outputs[0], repository.getSignalIdCountFromColumn(groupName, column));
 }
 
 }  // namespace zeb

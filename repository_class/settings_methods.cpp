@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/settings_struct.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"

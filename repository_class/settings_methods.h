@@ -14,7 +14,7 @@
 // called only after every check has passed, so a refused call changes nothing.
 // The getters write output 0 only; no method here touches the output count.
 #pragma once
-#include "repository_class/method_base.h"
+#include "repository_class/method_class.h"
 
 namespace zeb {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "engine/signal_record.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"
@@ -25,7 +25,7 @@ const ValueCheck kAnyValue = {acceptAnyArray, nullptr};
 void SignalRepositoryGetData::invoke(void* /*context*/, int32_t* outputCount, ArgumentSlot* outputs,
                                      int32_t inputCount, ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  raiseOutputCountToOne(outputCount);
+  atLeastOneOutput(outputCount);
   if (inputCount == 2) {
     const vqArray* key = inputs[1].array;
     if (isIntegerClass(key) && vqIsScalar(key) && !vqIsEmpty(key)) {
@@ -104,7 +104,7 @@ void SignalRepositoryGetChildren::invoke(void* /*context*/, int32_t* /*outputCou
   const int32_t parentId = repository.getParentID(signalId);
   outputs[0].array = flagOutput(!isChild);
   outputs[1].array = hasChildren ? int32Row(children) : emptyOutput(inputs[1].array);
-  setInt32Cell(outputs[2], parentId);
+  writeInt32(outputs[2], parentId);
 }
 
 void SignalRepositorySetMetaData::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -131,7 +131,7 @@ void SignalRepositoryGetInstanceID::invoke(void* /*context*/, int32_t* /*outputC
                                            ArgumentSlot* outputs, int32_t inputCount,
                                            ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  setInt32Cell(outputs[0], repository.getInstanceID(addressForm(repository, inputCount, inputs)));
+  writeInt32(outputs[0], repository.getInstanceID(addressForm(repository, inputCount, inputs)));
 }
 
 void SignalRepositorySetParent::invoke(void* /*context*/, int32_t* /*outputCount*/,

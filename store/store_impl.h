@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "host/msgid.h"
 #include "store/store.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "host/msgid.h"
 #include "host/vkesh.h"
 
@@ -87,13 +87,13 @@ void throwTypeMismatch(const char* label) {
   throwFromMessageID(id);
 }
 
-void checkNumericScalar(const char* label, const vqArray* array) {
+void checkNumericOrLogicalScalar(const char* label, const vqArray* array) {
   if (array == nullptr || !vqIsScalar(array)) throwTypeMismatch(label);
   if (!vqIsNumeric(array) && vqGetClassID(array) != vqLOGICAL_CLASS) throwTypeMismatch(label);
 }
 
 void checkRealNumericScalar(const char* label, const vqArray* array) {
-  checkNumericScalar(label, array);
+  checkNumericOrLogicalScalar(label, array);
   if (vqIsNumeric(array) && vqIsComplex(array)) throwTypeMismatch(label);
 }
 

@@ -22,8 +22,8 @@ namespace zeb {
 
 // Raises TYPE_MISMATCH(label) unless array is a scalar (exactly one element)
 // that is numeric or logical.
-void checkNumericScalar(const char* label, const vqArray* array);
-// As checkNumericScalar, and a numeric array must have no imaginary part
+void checkNumericOrLogicalScalar(const char* label, const vqArray* array);
+// As checkNumericOrLogicalScalar, and a numeric array must have no imaginary part
 // (not even one of zeros). The check every number and logical rule makes.
 void checkRealNumericScalar(const char* label, const vqArray* array);
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/errors.h"
+#include "errors/errors.h"
 #include "host/msgid.h"
 #include "store/store.h"
 #include "typed_map/conversions.h"

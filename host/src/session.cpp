@@ -262,7 +262,7 @@ std::string Session::defaultModulePath() {
     std::string lib(info.dli_fname);
     std::string::size_type slash = lib.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : lib.substr(0, slash);
-    return dir + "/../repository_class/libzebvkesh.so";
+    return dir + "/../module/libzebvkesh.so";
   }
   return "libzebvkesh.so";
 }

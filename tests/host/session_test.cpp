@@ -1,5 +1,5 @@
-// The host session's own checks: argument cells, results, and (when the
-// module has been built) loading and walking a real module.
+// The host session's own checks: argument cells, results, and loading and
+// walking the real module.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,11 +57,12 @@ TEST_F(SessionTest, LoadFailureIsAnException) {
   EXPECT_THROW(hostsim::Session("/nonexistent/libnothing.so"), std::runtime_error);
 }
 
-// The module, when it has been built next to the host library.
+// The module, which the build places where the session looks for it by
+// default (this program depends on it in the build).
 bool moduleBuilt() { return access(hostsim::Session::defaultModulePath().c_str(), R_OK) == 0; }
 
 TEST_F(SessionTest, WalksTheModuleRegistrationAndCallsThroughCells) {
-  if (!moduleBuilt()) GTEST_SKIP() << "module not built";
+  ASSERT_TRUE(moduleBuilt()) << "no module at " << hostsim::Session::defaultModulePath();
   hostsim::Session s(hostsim::Session::defaultModulePath());
   ASSERT_EQ(s.packages().size(), 2u);
   EXPECT_EQ(s.packages()[0].fullName, "Corvane");
@@ -99,7 +100,7 @@ TEST_F(SessionTest, WalksTheModuleRegistrationAndCallsThroughCells) {
 }
 
 TEST_F(SessionDeathTest, ArgumentOfTheWrongKindAbortsTheTest) {
-  if (!moduleBuilt()) GTEST_SKIP() << "module not built";
+  ASSERT_TRUE(moduleBuilt()) << "no module at " << hostsim::Session::defaultModulePath();
   EXPECT_DEATH(
       {
         hostsim::Session s(hostsim::Session::defaultModulePath());
