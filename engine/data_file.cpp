@@ -4,10 +4,13 @@
 
 #include <boost/lexical_cast.hpp>
 
-#include "errors/errors.h"
 #include "engine/host_arrays.h"
 #include "engine/host_functions.h"
+#include "engine/process_state.h"
+#include "engine/labels.h"
+#include "engine/raise.h"
 #include "engine/signal_repository.h"
+#include "errors/errors.h"
 #include "host/vqd.h"
 
 namespace zeb {
@@ -47,7 +50,7 @@ void writeValuesOrFail(const vqArray* values, int32_t dataID) {
   vqSetFieldByNumber_730(record.get(), 0, 1, data.release());
 
   const std::string name = signalVariableName(dataID);
-  OpenDataFile file(vqdOpen(dataFilePath.c_str(), "u"));
+  OpenDataFile file(vqdOpen(dataFilePath().c_str(), "u"));
   if (file.get() == nullptr) throw WriteFailure();
   if (vqdPutVariable(file.get(), name.c_str(), record.get()) != 0) throw WriteFailure();
 }
@@ -68,7 +71,7 @@ void SignalRepository::stopWritingToFile() { writingToFile = false; }
 void SignalRepository::createDataFile() {
   const std::string folder = hostTempdir();
   if (folder.empty()) {
-    ZEB::zeb::INPUT_MISMATCH id("timeseries");
+    ZEB::zeb::INPUT_MISMATCH id(labels::kTimeseries);
     throwFromMessageID(id);
   }
   const std::string path = folder + kDataFileName;
@@ -78,7 +81,7 @@ void SignalRepository::createDataFile() {
     throwFromMessageID(id);
   }
   vqdClose(file);
-  dataFilePath = path;
+  setDataFilePath(path);
 }
 
 void writeSignalValues(const vqArray* values, int32_t dataID) {
@@ -90,37 +93,31 @@ void writeSignalValues(const vqArray* values, int32_t dataID) {
     failed = true;
   }
   if (failed) {
-    ZEB::zeb::INPUT_MISMATCH id("timeseries");
+    ZEB::zeb::INPUT_MISMATCH id(labels::kTimeseries);
     throwFromMessageID(id);
   }
 }
 
 vqArray* readSignalValues(int32_t dataID) {
-  OpenDataFile file(vqdOpen(dataFilePath.c_str(), "r"));
+  OpenDataFile file(vqdOpen(dataFilePath().c_str(), "r"));
   if (file.get() == nullptr) {
     ZEB::zeb::FILE_NOT_LOCATED id;
     throwFromMessageID(id);
   }
   const std::string name = signalVariableName(dataID);
   TempArray variable(vqdGetVariable(file.get(), name.c_str()));
-  if (!variable) {
-    ZEB::zeb::NON_EXISTENT id("ID");
-    throwFromMessageID(id);
-  }
+  if (!variable) raiseNonExistent(labels::kId);
   TempArray values(newTimeseries());
   const vqArray* data = vqGetField_730(variable.get(), 0, "Data");
   const vqArray* time = vqGetField_730(variable.get(), 0, "Time");
-  if (data == nullptr || time == nullptr) {
-    ZEB::zeb::NON_EXISTENT id("ID");
-    throwFromMessageID(id);
-  }
+  if (data == nullptr || time == nullptr) raiseNonExistent(labels::kId);
   vqSetProperty_730(values.get(), 0, "Data", data);
   vqSetProperty_730(values.get(), 0, "Time", time);
   return values.release();
 }
 
 void removeDataFile() {
-  if (dataFilePath != kNoDataFilePath) std::remove(dataFilePath.c_str());
+  if (dataFilePath() != kNoDataFilePath) std::remove(dataFilePath().c_str());
 }
 
 }  // namespace zeb

@@ -1,18 +1,10 @@
 // Grouping queries of the signal repository.
-#include "errors/errors.h"
 #include "engine/grouping.h"
+#include "engine/labels.h"
+#include "engine/raise.h"
 #include "engine/signal_repository.h"
 
 namespace zeb {
-
-namespace {
-
-[[noreturn]] void raiseNoColumn() {
-  ZEB::zeb::NON_EXISTENT id("Column name");
-  throwFromMessageID(id);
-}
-
-}  // namespace
 
 const GroupMap& SignalRepository::groupMapOf(int32_t column) const {
   switch (column) {
@@ -25,7 +17,7 @@ const GroupMap& SignalRepository::groupMapOf(int32_t column) const {
     case GMODEL:
       return modelGroups;
     default:
-      raiseNoColumn();
+      raiseNonExistent(labels::kColumnName);
   }
 }
 
@@ -40,7 +32,7 @@ std::vector<std::string>& SignalRepository::groupNamesOf(int32_t column) {
     case GMODEL:
       return modelGroupNames;
     default:
-      raiseNoColumn();
+      raiseNonExistent(labels::kColumnName);
   }
 }
 
@@ -57,7 +49,7 @@ int32_t SignalRepository::getGroupCount(int32_t column) const {
     case GMODEL:
       return static_cast<int32_t>(modelGroupNames.size());
     default:
-      raiseNoColumn();
+      raiseNonExistent(labels::kColumnName);
   }
 }
 
@@ -70,8 +62,7 @@ std::string SignalRepository::getGroup(int32_t index, int32_t column, int32_t or
 
 std::string SignalRepository::getBlkSrcByIndex(int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= blockPathGroupNames.size()) {
-    ZEB::zeb::NON_EXISTENT id("Index");
-    throwFromMessageID(id);
+    raiseNonExistent(labels::kIndex);
   }
   return blockPathGroupNames[static_cast<std::size_t>(index)];
 }

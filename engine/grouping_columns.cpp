@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/labels.h"
+#include "engine/raise.h"
 #include "errors/errors.h"
 
 namespace zeb {
@@ -32,8 +34,7 @@ int32_t parseColumn(std::string keyword) {
   if (key == "GSIGNALNAME") return GSIGNALNAME;
   if (key == "GMODEL") return GMODEL;
   if (key == "GRUNNAME") return GRUNNAME;
-  ZEB::zeb::NON_EXISTENT id("Column name");
-  throwFromMessageID(id);
+  raiseNonExistent(labels::kColumnName);
 }
 
 int32_t parseOrder(std::string keyword) {
@@ -63,19 +64,13 @@ std::string sortedGroupNameAt(int32_t index, std::vector<std::string>& names, in
 
 int32_t groupSignalCount(const GroupMap& groups, const std::string& name) {
   const GroupMap::const_iterator it = groups.find(name);
-  if (it == groups.end()) {
-    ZEB::zeb::NON_EXISTENT id("group name");
-    throwFromMessageID(id);
-  }
+  if (it == groups.end()) raiseNonExistent(labels::kGroupNameCount);
   return static_cast<int32_t>(it->second.size());
 }
 
 int32_t groupSignalAt(int32_t index, const GroupMap& groups, const std::string& name) {
   const GroupMap::const_iterator it = groups.find(name);
-  if (it == groups.end()) {
-    ZEB::zeb::NON_EXISTENT id("Group name");
-    throwFromMessageID(id);
-  }
+  if (it == groups.end()) raiseNonExistent(labels::kGroupName);
   if (index < 1 || static_cast<std::size_t>(index) > it->second.size()) {
     ZEB::zeb::INDEX_OUT_OF_BOUNDS id;
     throwFromMessageID(id);

@@ -1,7 +1,8 @@
 #include "engine/host_functions.h"
 
-#include "errors/errors.h"
 #include "engine/host_arrays.h"
+#include "engine/labels.h"
+#include "errors/errors.h"
 #include "host/v_interpreter.h"
 
 namespace zeb {
@@ -29,7 +30,7 @@ std::string hostTempdir() {
 std::string hostVersion() {
   vqArray* output = callHostFunction("version");
   if (output == nullptr) {
-    ZEB::zeb::INPUT_MISMATCH id("version");
+    ZEB::zeb::INPUT_MISMATCH id(labels::kVersion);
     throwFromMessageID(id);
   }
   TempArray held(output);
@@ -39,7 +40,7 @@ std::string hostVersion() {
 double hostNow() {
   vqArray* output = callHostFunction("now");
   if (output == nullptr) {
-    ZEB::zeb::INPUT_MISMATCH id("now");
+    ZEB::zeb::INPUT_MISMATCH id(labels::kNow);
     throwFromMessageID(id);
   }
   TempArray held(output);
@@ -49,7 +50,7 @@ double hostNow() {
 vqArray* newTimeseries() {
   vqArray* output = callHostFunction("timeseries");
   if (output == nullptr) {
-    ZEB::zeb::INPUT_MISMATCH id("timeseries");
+    ZEB::zeb::INPUT_MISMATCH id(labels::kTimeseries);
     throwFromMessageID(id);
   }
   return output;

@@ -1,17 +1,14 @@
 // Runs of the signal repository: creation, removal, copying and the run record.
 #include <algorithm>
 
-#include "errors/errors.h"
+#include "engine/labels.h"
+#include "engine/raise.h"
 #include "engine/signal_repository.h"
+#include "errors/errors.h"
 
 namespace zeb {
 
 namespace {
-
-[[noreturn]] void raiseNoRun() {
-  ZEB::zeb::NON_EXISTENT id("Run ID");
-  throwFromMessageID(id);
-}
 
 // Erases the first occurrence of value from list, when it is listed.
 void eraseFirst(std::vector<int32_t>& list, int32_t value) {
@@ -25,7 +22,7 @@ int32_t SignalRepository::createEmptyRun(std::string name, int32_t instanceID) {
   // The record asks the host for its version and date first: when that
   // fails, no id is taken and nothing changes.
   RunInfo info(name);
-  const int32_t runID = ++lastRunID;
+  const int32_t runID = takeNextRunID();
   runInfos[runID] = info;
   runIDs.push_back(runID);
   runsByInstance[instanceID].push_back(runID);
@@ -34,7 +31,7 @@ int32_t SignalRepository::createEmptyRun(std::string name, int32_t instanceID) {
 }
 
 void SignalRepository::removeRun(int32_t runID) {
-  if (runInfos.find(runID) == runInfos.end()) raiseNoRun();
+  if (runInfos.find(runID) == runInfos.end()) raiseNonExistent(labels::kRunId);
 
   const DataByRunMap::iterator signals = dataByRun.find(runID);
   if (signals != dataByRun.end()) {
@@ -64,9 +61,9 @@ void SignalRepository::removeRun(int32_t runID) {
 void SignalRepository::removeEmptyRun(int32_t runID) {
   // Only the newest id can be given back: lowering the counter after
   // removing an older run would hand out the id of a live run again.
-  const bool newest = (runID == lastRunID);
+  const bool newest = (runID == lastRunID());
   removeRun(runID);
-  if (newest) --lastRunID;
+  if (newest) giveBackNewestRunID();
 }
 
 void SignalRepository::deleteInstanceID(int32_t instanceID) {
@@ -113,25 +110,25 @@ bool SignalRepository::isValidRunID(int32_t runID) const {
 
 std::string SignalRepository::getRunName(int32_t runID) const {
   const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
-  if (run == runInfos.end()) raiseNoRun();
+  if (run == runInfos.end()) raiseNonExistent(labels::kRunId);
   return run->second.name;
 }
 
 void SignalRepository::setRunName(int32_t runID, std::string name) {
   const boost::unordered_map<int32_t, RunInfo>::iterator run = runInfos.find(runID);
-  if (run == runInfos.end()) raiseNoRun();
+  if (run == runInfos.end()) raiseNonExistent(labels::kRunId);
   run->second.name = name;
 }
 
 std::string SignalRepository::getVersion(int32_t runID) const {
   const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
-  if (run == runInfos.end()) raiseNoRun();
+  if (run == runInfos.end()) raiseNonExistent(labels::kRunId);
   return run->second.version;
 }
 
 double SignalRepository::getDateCreated(int32_t runID) const {
   const boost::unordered_map<int32_t, RunInfo>::const_iterator run = runInfos.find(runID);
-  if (run == runInfos.end()) raiseNoRun();
+  if (run == runInfos.end()) raiseNonExistent(labels::kRunId);
   return run->second.dateCreated;
 }
 

@@ -1,17 +1,13 @@
 // Comparison settings of signals and runs: field setters, whole records,
 // resets and reads, with inheritance from the run resolved at every read.
-#include "errors/errors.h"
+#include "engine/labels.h"
+#include "engine/raise.h"
 #include "engine/settings_struct.h"
 #include "engine/signal_repository.h"
 
 namespace zeb {
 
 namespace {
-
-[[noreturn]] void raiseNoRun() {
-  ZEB::zeb::NON_EXISTENT id("Run ID");
-  throwFromMessageID(id);
-}
 
 // Field writers shared by the signal and run setters; the record is the
 // signal's own record (its inherit flag already cleared) or the run's.
@@ -46,13 +42,13 @@ void checkMethods(const SyncOptions& o) {
 
 Tolerance& SignalRepository::runToleranceRecord(int32_t runID) {
   const boost::unordered_map<int32_t, Tolerance>::iterator it = runTolerances.find(runID);
-  if (it == runTolerances.end()) raiseNoRun();
+  if (it == runTolerances.end()) raiseNonExistent(labels::kRunId);
   return it->second;
 }
 
 SyncOptions& SignalRepository::runSyncOptionsRecord(int32_t runID) {
   const boost::unordered_map<int32_t, SyncOptions>::iterator it = runSyncOptions.find(runID);
-  if (it == runSyncOptions.end()) raiseNoRun();
+  if (it == runSyncOptions.end()) raiseNonExistent(labels::kRunId);
   return it->second;
 }
 
@@ -244,13 +240,13 @@ void SignalRepository::resetSyncOptions(int32_t dataID) {
 
 Tolerance SignalRepository::getRunTolerance(int32_t runID) const {
   const boost::unordered_map<int32_t, Tolerance>::const_iterator it = runTolerances.find(runID);
-  if (it == runTolerances.end()) raiseNoRun();
+  if (it == runTolerances.end()) raiseNonExistent(labels::kRunId);
   return it->second;
 }
 
 SyncOptions SignalRepository::getRunSyncOptions(int32_t runID) const {
   const boost::unordered_map<int32_t, SyncOptions>::const_iterator it = runSyncOptions.find(runID);
-  if (it == runSyncOptions.end()) raiseNoRun();
+  if (it == runSyncOptions.end()) raiseNonExistent(labels::kRunId);
   return it->second;
 }
 

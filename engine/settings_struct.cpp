@@ -3,8 +3,9 @@
 
 #include <cctype>
 
-#include "errors/errors.h"
 #include "engine/host_arrays.h"
+#include "engine/labels.h"
+#include "errors/errors.h"
 
 namespace zeb {
 
@@ -64,7 +65,7 @@ bool isRealNumericScalar(const vqArray* a) {
 void checkStructShape(const vqArray* array, int fieldCount, const char* countLabel) {
   const vqClassID cls = array ? vqGetClassID(array) : vqUNKNOWN_CLASS;
   if ((cls != vqSTRUCT_CLASS && cls != vqOBJECT_CLASS) || vqIsEmpty(array)) {
-    ZEB::zeb::INPUT_MISMATCH id("struct");
+    ZEB::zeb::INPUT_MISMATCH id(labels::kStruct);
     throwFromMessageID(id);
   }
   if (vqGetNumberOfFields(array) != fieldCount) {
@@ -183,7 +184,7 @@ Tolerance toleranceFromStruct(const vqArray* array) {
     values[i] = vqGetScalar(f[i + 1]);
   }
   if (vqGetClassID(f[10]) != vqCHAR_CLASS) {
-    ZEB::zeb::INPUT_MISMATCH id("Character of strings");
+    ZEB::zeb::INPUT_MISMATCH id(labels::kCharacterOfStrings);
     throwFromMessageID(id);
   }
   t.absolute = values[0];

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "engine/data_file.h"
-#include "errors/errors.h"
+#include "engine/process_state.h"
 #include "engine/signal_repository.h"
+#include "errors/errors.h"
 
 namespace zeb {
 
@@ -17,12 +18,7 @@ const double lineColorPalette[16][3] = {
 
 const char* const lineStyles[4] = {"-", "--", ":", "-."};
 
-int32_t lineStyleCounter = -1;
-
 namespace {
-
-// The cycle of colours and dash styles repeats every 64 records.
-const int32_t kLineStyleCycle = 16 * 4;
 
 // Makes a kept array persistent and holds it; null stays null.
 VqArrayPtr keep(vqArray* array) {
@@ -68,7 +64,7 @@ Data::Data(std::string rootSource, std::string timeSource, std::string dataSourc
       rootDataSrc(std::move(rootDataSource)),
       ParentID(0),
       instanceID(instance) {
-  DataID = ++lastDataID;
+  DataID = takeNextDataID();
   assignLineStyle();
   if (storedInFile) {
     writeSignalValues(dataValues.get(), DataID);
@@ -78,10 +74,7 @@ Data::Data(std::string rootSource, std::string timeSource, std::string dataSourc
 }
 
 void Data::assignLineStyle() {
-  // Kept within the cycle so that the counter can never overflow; the
-  // colours and styles it picks are those of an unbounded count.
-  lineStyleCounter = static_cast<int32_t>((static_cast<int64_t>(lineStyleCounter) + 1) % kLineStyleCycle);
-  const int32_t c = lineStyleCounter;
+  const int32_t c = takeNextLineStyleStep();
   const double* rgb = lineColorPalette[c % 16];
   LineColor.assign(rgb, rgb + 3);
   LineDashed = lineStyles[(c / 16) % 4];

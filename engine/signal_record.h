@@ -23,12 +23,10 @@ VqArrayPtr makeVqArrayPtr(vqArray* array);
 // The default line colours (16 RGB triples) and dash styles ("-", "--", ":",
 // "-."). A new record takes the next entry of the cycle: colour c mod 16,
 // style (c div 16) mod 4, where c counts the records built in this process
-// (clones included; reset does not restart it).
+// (clones included; reset does not restart it): takeNextLineStyleStep in
+// engine/process_state.h.
 extern const double lineColorPalette[16][3];
 extern const char* const lineStyles[4];
-// The place in the cycle of the last record built; -1 before the first.
-// Always within -1..63, so it never overflows.
-extern int32_t lineStyleCounter;
 
 class Data;
 typedef boost::shared_ptr<Data> DataPtr;
@@ -39,7 +37,7 @@ typedef boost::shared_ptr<Data> DataPtr;
 // operations.
 class Data {
  public:
-  // Builds a record with the next signal id (lastDataID + 1) and the next
+  // Builds a record with the next signal id (lastDataID() + 1) and the next
   // default line colour and style; not visible, no parent or children, both
   // comparison settings inherited from the run with own records at the
   // defaults. When storeInFile is true the values' Time and Data are written

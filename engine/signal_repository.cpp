@@ -4,13 +4,6 @@
 
 namespace zeb {
 
-const char* const kNoDataFilePath = " ";
-
-SignalRepository* repositoryInstance = nullptr;
-int32_t lastRunID = 0;
-int32_t lastDataID = 0;
-std::string dataFilePath = kNoDataFilePath;
-
 namespace {
 
 // Repositories forgotten by reset. Host objects made before a reset may
@@ -26,22 +19,22 @@ std::vector<SignalRepository*>& retiredRepositories() {
 SignalRepository::SignalRepository() : writingToFile(false) {}
 
 SignalRepository* SignalRepository::getInstance() {
-  if (repositoryInstance == nullptr) {
-    repositoryInstance = new SignalRepository();
-    repositoryInstance->writingToFile = false;
+  if (currentRepository() == nullptr) {
+    SignalRepository* repository = new SignalRepository();
+    repository->writingToFile = false;
+    setCurrentRepository(repository);
   }
-  return repositoryInstance;
+  return currentRepository();
 }
 
 void SignalRepository::reset() {
-  lastDataID = 0;
+  resetIdCounters();
   removeDataFile();
-  if (repositoryInstance != nullptr) retiredRepositories().push_back(repositoryInstance);
-  repositoryInstance = nullptr;
-  lastRunID = 0;
+  if (currentRepository() != nullptr) retiredRepositories().push_back(currentRepository());
+  setCurrentRepository(nullptr);
 }
 
-int32_t SignalRepository::getNextRunID() { return lastRunID + 1; }
+int32_t SignalRepository::getNextRunID() { return lastRunID() + 1; }
 
 int32_t SignalRepository::getRunCount() const { return static_cast<int32_t>(runInfos.size()); }
 

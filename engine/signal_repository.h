@@ -1,6 +1,6 @@
 // The signal repository: the one process-wide engine object that keeps runs,
 // signals, grouping columns and run-level comparison settings, and the
-// process-wide state that outlives it (id counters, data-file path).
+// process-wide state that outlives it (engine/process_state.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +9,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/unordered_map.hpp>
 
+#include "engine/grouping.h"
+#include "engine/process_state.h"
 #include "engine/records.h"
 #include "engine/signal_record.h"
 #include "host/vq.h"
@@ -17,26 +19,10 @@ namespace zeb {
 
 class SignalRepository;
 
-// ---- process-wide state -------------------------------------------------------
-// The one repository, or null before first use and after reset().
-extern SignalRepository* repositoryInstance;
-// The last run id handed out (0: none yet). The next run gets lastRunID + 1.
-extern int32_t lastRunID;
-// The last signal id handed out (0: none yet). Every record built takes the
-// next one, whether or not it is then added.
-extern int32_t lastDataID;
-// Full path of the data file; one blank until the file is first created.
-extern std::string dataFilePath;
-// The placeholder that dataFilePath holds until a data file is created.
-extern const char* const kNoDataFilePath;
-
 // The signal tables: one record shared by up to three tables.
 typedef boost::unordered_map<std::string, DataPtr> DataBySourceMap;
 typedef boost::unordered_map<int32_t, DataPtr> DataByIDMap;
 typedef boost::unordered_map<int32_t, std::vector<DataPtr> > DataByRunMap;
-// A grouping column's map: group name to the DataIDs filed under it, in
-// filing order.
-typedef boost::unordered_map<std::string, std::vector<int32_t> > GroupMap;
 
 // The repository. One instance per process, reached through getInstance();
 // not copyable. Every operation raises through throwFromMessageID and a
@@ -59,7 +45,7 @@ class SignalRepository {
   // counter and the run defaults are left alone. Raises nothing.
   static void reset();
 
-  // The id that the next created run will get (lastRunID + 1).
+  // The id that the next created run will get (lastRunID() + 1).
   static int32_t getNextRunID();
 
   // ---- counts ------------------------------------------------------------

@@ -4,17 +4,13 @@
 
 #include <boost/make_shared.hpp>
 
-#include "errors/errors.h"
+#include "engine/labels.h"
+#include "engine/raise.h"
 #include "engine/signal_repository.h"
 
 namespace zeb {
 
 namespace {
-
-[[noreturn]] void raiseNonExistent(const char* label) {
-  ZEB::zeb::NON_EXISTENT id(label);
-  throwFromMessageID(id);
-}
 
 // Files a signal id under a group name, appending the name the first time.
 void fileInColumn(GroupMap& groups, std::vector<std::string>& names, const std::string& name,
@@ -40,7 +36,7 @@ void unfileFromColumn(GroupMap& groups, const std::string& name, int32_t dataID)
 
 const DataPtr& SignalRepository::storedRecord(int32_t dataID) const {
   DataByIDMap::const_iterator it = dataByID.find(dataID);
-  if (it == dataByID.end()) raiseNonExistent("ID");
+  if (it == dataByID.end()) raiseNonExistent(labels::kId);
   return it->second;
 }
 
@@ -51,7 +47,7 @@ int32_t SignalRepository::putData(std::string rootSource, std::string timeSource
                                   std::vector<int32_t> sampleDims, int32_t portIndex,
                                   std::vector<int32_t> channel, std::string vorn, int32_t runID,
                                   VqArrayPtr metaData, int32_t parentID, std::string rootDataSrc) {
-  if (runInfos.find(runID) == runInfos.end()) raiseNonExistent("Run ID");
+  if (runInfos.find(runID) == runInfos.end()) raiseNonExistent(labels::kRunId);
   boost::unordered_map<int32_t, int32_t>::const_iterator instance = instanceByRun.find(runID);
   const int32_t instanceID = instance == instanceByRun.end() ? -1 : instance->second;
 
@@ -62,7 +58,7 @@ int32_t SignalRepository::putData(std::string rootSource, std::string timeSource
       instanceID);
   if (parentID != 0) {
     DataByIDMap::iterator parent = dataByID.find(parentID);
-    if (parent == dataByID.end()) raiseNonExistent("ID");
+    if (parent == dataByID.end()) raiseNonExistent(labels::kId);
     parent->second->addChild(record->getDataID());
     record->setParentLink(parentID);
   }
@@ -94,7 +90,7 @@ int32_t SignalRepository::addData(const std::string& dataSource, const DataPtr& 
 
 int32_t SignalRepository::addExistingData(int32_t runID, Data* record) {
   DataPtr held(record);
-  if (runInfos.find(runID) == runInfos.end()) raiseNonExistent("Run ID");
+  if (runInfos.find(runID) == runInfos.end()) raiseNonExistent(labels::kRunId);
   return addData(held->getDataSource(), held, held->getBlockSource(), held->getSignalLabel(),
                  held->getModelSource(), runID);
 }
@@ -165,15 +161,15 @@ DataPtr SignalRepository::getDataPtr(int32_t dataID) const { return storedRecord
 
 Data SignalRepository::getDataBySource(const std::string& dataSource) const {
   DataBySourceMap::const_iterator it = dataBySource.find(dataSource);
-  if (it == dataBySource.end()) raiseNonExistent("Signal source");
+  if (it == dataBySource.end()) raiseNonExistent(labels::kSignalSource);
   return *it->second;
 }
 
 const DataPtr& SignalRepository::runRecordAt(int32_t runID, int32_t index) const {
   DataByRunMap::const_iterator run = dataByRun.find(runID);
-  if (run == dataByRun.end()) raiseNonExistent("Run ID");
+  if (run == dataByRun.end()) raiseNonExistent(labels::kRunId);
   const std::vector<DataPtr>& list = run->second;
-  if (index < 1 || static_cast<std::size_t>(index) > list.size()) raiseNonExistent("Index");
+  if (index < 1 || static_cast<std::size_t>(index) > list.size()) raiseNonExistent(labels::kIndex);
   return list[static_cast<std::size_t>(index) - 1];
 }
 

@@ -1,7 +1,5 @@
 #include "map_class/map_factory.h"
 
-#include <utility>
-
 #include "errors/errors.h"
 #include "host/exceptions.h"
 #include "host/msgid.h"
@@ -10,34 +8,34 @@
 
 namespace {
 
-// Host class id -> key type, value type and the names the map reports.
+// Host class id -> key type and value type.
 const MapClassTypes kClassTypes[] = {
-    {vqLOGICAL_CLASS, MapKeyKind::Double, "double", MapValueKind::Logical, "logical"},
-    {vqCHAR_CLASS, MapKeyKind::Char, "char", MapValueKind::Char, "char"},
-    {vqCELL_CLASS, MapKeyKind::None, nullptr, MapValueKind::Any, "any"},
-    {vqDOUBLE_CLASS, MapKeyKind::Double, "double", MapValueKind::Double, "double"},
-    {vqSINGLE_CLASS, MapKeyKind::Single, "single", MapValueKind::Single, "single"},
-    {vqINT8_CLASS, MapKeyKind::Double, "double", MapValueKind::Int8, "int8"},
-    {vqUINT8_CLASS, MapKeyKind::Double, "double", MapValueKind::UInt8, "uint8"},
-    {vqINT16_CLASS, MapKeyKind::Double, "double", MapValueKind::Int16, "int16"},
-    {vqUINT16_CLASS, MapKeyKind::Double, "double", MapValueKind::UInt16, "uint16"},
-    {vqINT32_CLASS, MapKeyKind::Int32, "int32", MapValueKind::Int32, "int32"},
-    {vqUINT32_CLASS, MapKeyKind::UInt32, "uint32", MapValueKind::UInt32, "uint32"},
-    {vqINT64_CLASS, MapKeyKind::Int64, "int64", MapValueKind::Int64, "int64"},
-    {vqUINT64_CLASS, MapKeyKind::UInt64, "uint64", MapValueKind::UInt64, "uint64"},
+    {vqLOGICAL_CLASS, MapKeyKind::Double, MapValueKind::Logical},
+    {vqCHAR_CLASS, MapKeyKind::Char, MapValueKind::Char},
+    {vqCELL_CLASS, MapKeyKind::None, MapValueKind::Any},
+    {vqDOUBLE_CLASS, MapKeyKind::Double, MapValueKind::Double},
+    {vqSINGLE_CLASS, MapKeyKind::Single, MapValueKind::Single},
+    {vqINT8_CLASS, MapKeyKind::Double, MapValueKind::Int8},
+    {vqUINT8_CLASS, MapKeyKind::Double, MapValueKind::UInt8},
+    {vqINT16_CLASS, MapKeyKind::Double, MapValueKind::Int16},
+    {vqUINT16_CLASS, MapKeyKind::Double, MapValueKind::UInt16},
+    {vqINT32_CLASS, MapKeyKind::Int32, MapValueKind::Int32},
+    {vqUINT32_CLASS, MapKeyKind::UInt32, MapValueKind::UInt32},
+    {vqINT64_CLASS, MapKeyKind::Int64, MapValueKind::Int64},
+    {vqUINT64_CLASS, MapKeyKind::UInt64, MapValueKind::UInt64},
 };
 
 // Every class not in the table: struct, the two object classes,
 // a value specimen of several elements (0), unknown identifiers.
-const MapClassTypes kOtherClass = {vqUNKNOWN_CLASS, MapKeyKind::None, nullptr,
-                                   MapValueKind::Any, "any"};
+const MapClassTypes kOtherClass = {vqUNKNOWN_CLASS, MapKeyKind::None, MapValueKind::Any};
 
-// A new VqWrapperDataMap<K,V> on host memory. The class-level allocation
-// gives null rather than throwing, and then nothing is constructed.
+// A new VqWrapperDataMap<K,V> on host memory, reporting the type names of K
+// and V. The class-level allocation gives null rather than throwing, and then
+// nothing is constructed.
 template <typename K, typename V>
-AbstractVqWrapperDataMap* newTypedMap(std::string keyTypeName, const char* valueTypeName) {
+AbstractVqWrapperDataMap* newTypedMap() {
   AbstractVqWrapperDataMap* map =
-      new VqWrapperDataMap<K, V>(std::move(keyTypeName), std::string(valueTypeName));
+      new VqWrapperDataMap<K, V>(MapTypeName<K>::value, MapTypeName<V>::value);
   if (map == nullptr) throw vkesh::KeshOutOfMemoryException();
   return map;
 }
@@ -52,44 +50,39 @@ const MapClassTypes& mapTypesForClass(int32_t classId) {
 }
 
 template <typename K>
-AbstractVqWrapperDataMap* createDataMapForKey(int32_t valueClassId, std::string keyTypeName) {
-  const MapClassTypes& types = mapTypesForClass(valueClassId);
-  std::string name = std::move(keyTypeName);
-  const char* valueName = types.valueTypeName;
-  switch (types.valueKind) {
-    case MapValueKind::Logical: return newTypedMap<K, bool>(std::move(name), valueName);
-    case MapValueKind::Char: return newTypedMap<K, std::string>(std::move(name), valueName);
-    case MapValueKind::Double: return newTypedMap<K, double>(std::move(name), valueName);
-    case MapValueKind::Single: return newTypedMap<K, float>(std::move(name), valueName);
-    case MapValueKind::Int8: return newTypedMap<K, std::int8_t>(std::move(name), valueName);
-    case MapValueKind::UInt8: return newTypedMap<K, std::uint8_t>(std::move(name), valueName);
-    case MapValueKind::Int16: return newTypedMap<K, std::int16_t>(std::move(name), valueName);
-    case MapValueKind::UInt16: return newTypedMap<K, std::uint16_t>(std::move(name), valueName);
-    case MapValueKind::Int32: return newTypedMap<K, std::int32_t>(std::move(name), valueName);
-    case MapValueKind::UInt32: return newTypedMap<K, std::uint32_t>(std::move(name), valueName);
-    case MapValueKind::Int64: return newTypedMap<K, std::int64_t>(std::move(name), valueName);
-    case MapValueKind::UInt64: return newTypedMap<K, std::uint64_t>(std::move(name), valueName);
+AbstractVqWrapperDataMap* createDataMapForKey(int32_t valueClassId) {
+  switch (mapTypesForClass(valueClassId).valueKind) {
+    case MapValueKind::Logical: return newTypedMap<K, bool>();
+    case MapValueKind::Char: return newTypedMap<K, std::string>();
+    case MapValueKind::Double: return newTypedMap<K, double>();
+    case MapValueKind::Single: return newTypedMap<K, float>();
+    case MapValueKind::Int8: return newTypedMap<K, std::int8_t>();
+    case MapValueKind::UInt8: return newTypedMap<K, std::uint8_t>();
+    case MapValueKind::Int16: return newTypedMap<K, std::int16_t>();
+    case MapValueKind::UInt16: return newTypedMap<K, std::uint16_t>();
+    case MapValueKind::Int32: return newTypedMap<K, std::int32_t>();
+    case MapValueKind::UInt32: return newTypedMap<K, std::uint32_t>();
+    case MapValueKind::Int64: return newTypedMap<K, std::int64_t>();
+    case MapValueKind::UInt64: return newTypedMap<K, std::uint64_t>();
     case MapValueKind::Any: break;
   }
-  return newTypedMap<K, vqArray*>(std::move(name), valueName);
+  return newTypedMap<K, vqArray*>();
 }
 
 #define ZEB_MAP_FACTORY_FOR_KEY(K) \
-  template AbstractVqWrapperDataMap* createDataMapForKey<K>(int32_t, std::string);
+  template AbstractVqWrapperDataMap* createDataMapForKey<K>(int32_t);
 ZEB_STORE_FOR_EACH_KEY_TYPE(ZEB_MAP_FACTORY_FOR_KEY)
 #undef ZEB_MAP_FACTORY_FOR_KEY
 
 AbstractVqWrapperDataMap* createDataMap(int32_t keyClassId, int32_t valueClassId) {
-  const MapClassTypes& types = mapTypesForClass(keyClassId);
-  const char* keyName = types.keyTypeName;
-  switch (types.keyKind) {
-    case MapKeyKind::Double: return createDataMapForKey<double>(valueClassId, keyName);
-    case MapKeyKind::Single: return createDataMapForKey<float>(valueClassId, keyName);
-    case MapKeyKind::Char: return createDataMapForKey<std::string>(valueClassId, keyName);
-    case MapKeyKind::Int32: return createDataMapForKey<std::int32_t>(valueClassId, keyName);
-    case MapKeyKind::UInt32: return createDataMapForKey<std::uint32_t>(valueClassId, keyName);
-    case MapKeyKind::Int64: return createDataMapForKey<std::int64_t>(valueClassId, keyName);
-    case MapKeyKind::UInt64: return createDataMapForKey<std::uint64_t>(valueClassId, keyName);
+  switch (mapTypesForClass(keyClassId).keyKind) {
+    case MapKeyKind::Double: return createDataMapForKey<double>(valueClassId);
+    case MapKeyKind::Single: return createDataMapForKey<float>(valueClassId);
+    case MapKeyKind::Char: return createDataMapForKey<std::string>(valueClassId);
+    case MapKeyKind::Int32: return createDataMapForKey<std::int32_t>(valueClassId);
+    case MapKeyKind::UInt32: return createDataMapForKey<std::uint32_t>(valueClassId);
+    case MapKeyKind::Int64: return createDataMapForKey<std::int64_t>(valueClassId);
+    case MapKeyKind::UInt64: return createDataMapForKey<std::uint64_t>(valueClassId);
     case MapKeyKind::None: break;
   }
   ZEB::zeb::UNSUPPORTED_KEY unsupported;

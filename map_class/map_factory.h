@@ -2,7 +2,6 @@
 // key specimen and a value specimen, and the factory that builds the map.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "host/vq.h"
 
@@ -16,14 +15,13 @@ enum class MapValueKind {
   Any, Logical, Char, Double, Single, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64
 };
 
-// What one host class gives as key specimen and as value specimen, with the
-// type names that the map reports (getKeyType, getValueType).
+// What one host class gives as key specimen and as value specimen. The type
+// names that the map reports (getKeyType, getValueType) are those of its
+// native types, MapTypeName<T> (typed_map/typed_map.h).
 struct MapClassTypes {
   vqClassID classId;
   MapKeyKind keyKind;
-  const char* keyTypeName;  // null when keyKind is None
   MapValueKind valueKind;
-  const char* valueTypeName;
 };
 
 // The types that a specimen of host class classId chooses. Every identifier
@@ -40,9 +38,9 @@ const MapClassTypes& mapTypesForClass(int32_t classId);
 AbstractVqWrapperDataMap* createDataMap(int32_t keyClassId, int32_t valueClassId);
 
 // A new empty typed map with key type K (double, float, std::string,
-// int32_t, uint32_t, int64_t or uint64_t) that reports keyTypeName as its key
-// type, its value type chosen by valueClassId. Raises
+// int32_t, uint32_t, int64_t or uint64_t), its value type chosen by
+// valueClassId. Raises
 // vkesh::KeshOutOfMemoryException when the host allocator gives no memory;
 // an exception from the map's constructor returns the memory and passes on.
 template <typename K>
-AbstractVqWrapperDataMap* createDataMapForKey(int32_t valueClassId, std::string keyTypeName);
+AbstractVqWrapperDataMap* createDataMapForKey(int32_t valueClassId);

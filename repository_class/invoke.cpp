@@ -33,7 +33,7 @@ SignalRepository& lookupRepository(const vqArray* object) {
   SignalRepository* engine =
       static_cast<SignalRepository*>(nativeObjectOf(object, kRepositoryClassName));
   // An engine forgotten by "clean" no longer matches the id counters.
-  if (engine != repositoryInstance) raiseInvalidObject();
+  if (engine != currentRepository()) raiseInvalidObject();
   return *engine;
 }
 

@@ -1,27 +1,27 @@
 // The labels that the repository host class passes with its error messages,
-// all in one place. Several differ only in case or in one word; each is the
-// exact text its method reports, so keep them apart on purpose (for example
-// kTimeStart "Time Start" and kTimeStep "Time step", kIndex "Index" and
-// kIndexOrDataRunId "Index or Data Run ID").
+// all in one place, next to the engine's own (engine/labels.h gives kIndex,
+// the index input of the argument forms; kRunId, the run input of
+// "getSignalCount"; kStruct, what the struct check expects). Several differ
+// only in case or in one word; each is the exact text its method reports, so
+// keep them apart on purpose (for example kTimeStart "Time Start" and
+// kTimeStep "Time step", kIndex "Index" and kIndexOrDataRunId "Index or Data
+// Run ID").
 #pragma once
+
+#include "engine/labels.h"
 
 namespace zeb {
 namespace labels {
 
 // ---- addressing a signal or a run -------------------------------------------
-// The index input of the argument forms.
-constexpr const char kIndex[] = "Index";
 // "getSignal" with a run and an index, and the index or run of
 // "setTolerance" and "setSyncOptions".
 constexpr const char kIndexOrDataRunId[] = "Index or Data Run ID";
-// The run input of "getSignalCount".
-constexpr const char kRunId[] = "Run ID";
 // The position input of "getRunID" (INPUT_MISMATCH).
 constexpr const char kInteger[] = "integer";
 
 // ---- the kinds that the text and struct checks expect (INPUT_MISMATCH) -----
 constexpr const char kStringOfCharacters[] = "string of characters";
-constexpr const char kStruct[] = "struct";
 
 // ---- "add" -------------------------------------------------------------------
 constexpr const char kTimeDimension[] = "Time Dimension";

@@ -72,7 +72,7 @@ TEST_F(DataFile, SignalsWrittenWhileOnExportFromTheFileUntilItIsCreatedAnew) {
   SignalRepository& repo = *repo_;
   repo.writeToFile();
   EXPECT_TRUE(repo.isWritingToFile());
-  EXPECT_EQ(zeb::dataFilePath, filePath());
+  EXPECT_EQ(zeb::dataFilePath(), filePath());
   EXPECT_TRUE(fileExists(filePath()));
 
   const int32_t a = addWithValues(repo, "a", {2, 3});
@@ -102,7 +102,7 @@ TEST_F(DataFile, SignalsWrittenWhileOnExportFromTheFileUntilItIsCreatedAnew) {
 TEST_F(DataFile, FileNameIsJoinedToTheTemporaryFolderWithoutASeparator) {
   hostsim::setTempdir(folder_ + "/pre");
   repo_->writeToFile();
-  EXPECT_EQ(zeb::dataFilePath, folder_ + "/preZEB.vqd");
+  EXPECT_EQ(zeb::dataFilePath(), folder_ + "/preZEB.vqd");
   EXPECT_TRUE(fileExists(folder_ + "/preZEB.vqd"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(DataFile, WriteToFileThatCannotCreateTheFileLeavesWritingOff) {
     c.prepare(folder_);
     EXPECT_EQ(raised([&] { repo_->writeToFile(); }), c.error);
     EXPECT_FALSE(repo_->isWritingToFile());
-    EXPECT_EQ(zeb::dataFilePath, zeb::kNoDataFilePath);
+    EXPECT_EQ(zeb::dataFilePath(), zeb::kNoDataFilePath);
     const int32_t id = addWithValues(*repo_, "s", {1});
     EXPECT_FALSE(repo_->getData(id).isStoredInFile());
     EXPECT_EQ(exportedData(*repo_, id), std::vector<double>({1}));
@@ -146,7 +146,7 @@ TEST_F(DataFile, RefusedSecondSwitchOnKeepsWritingToTheFirstFile) {
   hostsim::setTempdir("");
   EXPECT_EQ(raised([&] { repo_->writeToFile(); }), (Raised{"INPUT_MISMATCH", "timeseries"}));
   EXPECT_TRUE(repo_->isWritingToFile());
-  EXPECT_EQ(zeb::dataFilePath, filePath());
+  EXPECT_EQ(zeb::dataFilePath(), filePath());
   const int32_t id = addWithValues(*repo_, "s", {8, 9});
   EXPECT_TRUE(repo_->getData(id).isStoredInFile());
   EXPECT_EQ(exportedData(*repo_, id), std::vector<double>({8, 9}));

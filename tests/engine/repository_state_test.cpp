@@ -29,7 +29,7 @@ TEST(RepositoryState, FreshRepositoryIsEmptyAndKeepsValuesInMemory) {
   EXPECT_EQ(repo->getSignalCount(), 0);
   EXPECT_FALSE(repo->isWritingToFile());
   EXPECT_EQ(SignalRepository::getNextRunID(), 1);
-  EXPECT_EQ(zeb::dataFilePath, " ");
+  EXPECT_EQ(zeb::dataFilePath(), " ");
 }
 
 TEST(RepositoryState, NextRunIdFollowsCreationAndGivingBackTheNewest) {
@@ -55,7 +55,7 @@ TEST(RepositoryState, ResetStartsAFreshRepositoryAndDeletesTheDataFile) {
 
   SignalRepository::reset();
   EXPECT_FALSE(fileExists(folder + "ZEB.vqd"));
-  EXPECT_EQ(zeb::dataFilePath, folder + "ZEB.vqd");  // the path is kept
+  EXPECT_EQ(zeb::dataFilePath(), folder + "ZEB.vqd");  // the path is kept
 
   SignalRepository* fresh = SignalRepository::getInstance();
   EXPECT_NE(fresh, old);

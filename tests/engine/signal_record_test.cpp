@@ -42,11 +42,11 @@ TEST(SignalRecord, LineStyleCounterNeverOverflowsIntoANegativeIndex) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   // A counter far along the cycle, as after very many signals.
-  zeb::lineStyleCounter = std::numeric_limits<int32_t>::max();
+  zeb::setLineStyleCounterForTesting(std::numeric_limits<int32_t>::max());
   for (int i = 0; i < 3; ++i) {
     const Data d = repo.getData(zebtest::add(repo, 1, "s"));
-    EXPECT_GE(zeb::lineStyleCounter, 0);
-    EXPECT_LT(zeb::lineStyleCounter, 64);
+    EXPECT_GE(zeb::lineStyleCounter(), 0);
+    EXPECT_LT(zeb::lineStyleCounter(), 64);
     // 2^31 + i is i modulo 64: colour i, first style.
     EXPECT_EQ(d.getLineColor(), std::vector<double>(zeb::lineColorPalette[i], zeb::lineColorPalette[i] + 3));
     EXPECT_EQ(d.getLineDashed(), "-");
