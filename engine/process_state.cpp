@@ -1,5 +1,10 @@
 #include "engine/process_state.h"
 
+#include <vector>
+
+#include "engine/data_file.h"
+#include "engine/signal_repository.h"
+
 namespace zeb {
 
 const char* const kNoDataFilePath = " ";
@@ -15,6 +20,7 @@ struct ProcessState {
   int32_t lastDataID = 0;
   std::string dataFilePath = kNoDataFilePath;
   int32_t lineStyleCounter = -1;
+  std::vector<SignalRepository*> retired;
 };
 
 // Never destroyed, so that it stays valid while the process ends.
@@ -28,6 +34,8 @@ ProcessState& state() {
 SignalRepository* currentRepository() { return state().repository; }
 
 void setCurrentRepository(SignalRepository* repository) { state().repository = repository; }
+
+void retireRepository(SignalRepository* repository) { state().retired.push_back(repository); }
 
 int32_t lastRunID() { return state().lastRunID; }
 
@@ -60,6 +68,12 @@ int32_t takeNextLineStyleStep() {
 
 void setLineStyleCounterForTesting(int32_t value) { state().lineStyleCounter = value; }
 
-void resetProcessStateForTesting() { state() = ProcessState(); }
+void resetProcessStateForTesting() {
+  removeDataFile();
+  ProcessState& s = state();
+  for (SignalRepository* repository : s.retired) delete repository;
+  delete s.repository;
+  s = ProcessState();
+}
 
 }  // namespace zeb

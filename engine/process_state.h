@@ -25,6 +25,10 @@ SignalRepository* currentRepository();
 // Makes `repository` (which may be null) the current one. Only
 // SignalRepository::getInstance and SignalRepository::reset call it.
 void setCurrentRepository(SignalRepository* repository);
+// Keeps a repository that reset forgot: host objects made before the reset
+// may still use it, so it is never destroyed while the process runs.
+// Only SignalRepository::reset calls it.
+void retireRepository(SignalRepository* repository);
 
 // The last run id handed out (0: none yet). The next run gets lastRunID() + 1.
 int32_t lastRunID();
@@ -61,8 +65,10 @@ int32_t takeNextLineStyleStep();
 // can show that the next step still lands within the cycle.
 void setLineStyleCounterForTesting(int32_t value);
 // For tests only: the whole state as at the start of the process (no
-// current repository, counters at 0 and -1, no data file path). A data file
-// already created is neither deleted nor forgotten by the file system.
+// current repository, counters at 0 and -1, no data file path). The current
+// and every retired repository are destroyed, releasing the host arrays
+// they hold, and the data file is deleted when one was created. Call it only
+// when nothing (no host object) uses a repository any more.
 void resetProcessStateForTesting();
 
 }  // namespace zeb

@@ -4,18 +4,6 @@
 
 namespace zeb {
 
-namespace {
-
-// Repositories forgotten by reset. Host objects made before a reset may
-// still use them, so they are kept (never destroyed) for the life of the
-// process; the list itself is never destroyed either.
-std::vector<SignalRepository*>& retiredRepositories() {
-  static std::vector<SignalRepository*>* retired = new std::vector<SignalRepository*>();
-  return *retired;
-}
-
-}  // namespace
-
 SignalRepository::SignalRepository() : writingToFile(false) {}
 
 SignalRepository* SignalRepository::getInstance() {
@@ -30,7 +18,7 @@ SignalRepository* SignalRepository::getInstance() {
 void SignalRepository::reset() {
   resetIdCounters();
   removeDataFile();
-  if (currentRepository() != nullptr) retiredRepositories().push_back(currentRepository());
+  if (currentRepository() != nullptr) retireRepository(currentRepository());
   setCurrentRepository(nullptr);
 }
 

@@ -2,17 +2,17 @@
 // reading back, and the failures on the way.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "engine/data_file.h"
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "host/session.h"
 #include "host/testing.h"
 #include "signal_testing.h"
+#include "temp_folder.h"
 
 using zeb::SignalRepository;
 using zebtest::Raised;
@@ -23,13 +23,6 @@ namespace {
 bool fileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
-}
-
-// A fresh folder under the system's temporary folder, without trailing '/'.
-std::string freshFolder() {
-  char pattern[] = "/tmp/zeb_engine_XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  return made ? std::string(made) : std::string();
 }
 
 // The Data property of the DataValues field of a signal's struct.
@@ -50,10 +43,11 @@ int32_t addWithValues(SignalRepository& repo, const std::string& source, std::ve
   return zebtest::add(repo, spec);
 }
 
-class DataFile : public ::testing::Test {
+class DataFile : public zebtest::EngineTest {
  protected:
   void SetUp() override {
-    folder_ = freshFolder();
+    EngineTest::SetUp();
+    folder_ = temp_.path();
     ASSERT_FALSE(folder_.empty());
     hostsim::setTempdir(folder_ + "/");
     repo_ = SignalRepository::getInstance();
@@ -61,6 +55,7 @@ class DataFile : public ::testing::Test {
   }
   std::string filePath() const { return folder_ + "/ZEB.vqd"; }
 
+  const zebtest::TempFolder temp_{"zeb_engine_"};
   std::string folder_;
   SignalRepository* repo_ = nullptr;
 };
@@ -243,7 +238,9 @@ TEST_F(DataFile, CloneOfASignalKeptInTheFileCarriesItsValues) {
   EXPECT_EQ(exportedData(*repo_, second), std::vector<double>({3, 1, 4}));
 }
 
-TEST(DataFileNames, VariableIsIdFollowedByTheDecimalId) {
+using DataFileNames = zebtest::EngineTest;
+
+TEST_F(DataFileNames, VariableIsIdFollowedByTheDecimalId) {
   EXPECT_EQ(zeb::signalVariableName(1), "id1");
   EXPECT_EQ(zeb::signalVariableName(120), "id120");
   EXPECT_EQ(zeb::signalVariableName(2147483647), "id2147483647");

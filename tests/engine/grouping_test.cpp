@@ -8,6 +8,7 @@
 
 #include "engine/grouping.h"
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "signal_testing.h"
 
 using zeb::SignalRepository;
@@ -19,9 +20,10 @@ namespace {
 const Raised kOutOfBounds{"INDEX_OUT_OF_BOUNDS", ""};
 const Raised kNoColumn{"NON_EXISTENT", "Column name"};
 
-class Grouping : public ::testing::Test {
+class Grouping : public zebtest::EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     SignalRepository::reset();
     repo = SignalRepository::getInstance();
     run = repo->createEmptyRun("run", 0);
@@ -60,7 +62,9 @@ class Grouping : public ::testing::Test {
   int32_t run = 0;
 };
 
-TEST(GroupingKeywords, ColumnsAndOrdersAreReadWholeRegardlessOfAsciiCase) {
+using GroupingKeywords = zebtest::EngineTest;
+
+TEST_F(GroupingKeywords, ColumnsAndOrdersAreReadWholeRegardlessOfAsciiCase) {
   const std::vector<std::pair<const char*, int32_t> > columns = {
       {"GRUNNAME", 0},    {"gblockpath", 1}, {"GDataSource", 2}, {"gsignalNAME", 3},
       {"GMODEL", 4},      {"gmodel", 4},     {"gModel", 4}};

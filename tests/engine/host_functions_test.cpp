@@ -5,13 +5,16 @@
 #include <functional>
 
 #include "engine/host_functions.h"
+#include "engine_fixture.h"
 #include "host/testing.h"
 #include "signal_testing.h"
 
 using zebtest::Raised;
 using zebtest::raised;
 
-TEST(HostFunctions, ResultsAreReadAsTextNumberOrObject) {
+using HostFunctions = zebtest::EngineTest;
+
+TEST_F(HostFunctions, ResultsAreReadAsTextNumberOrObject) {
   const long before = hostsim::liveArrays();
   hostsim::setTempdir("/some/folder");
   hostsim::setVersion("9.1");
@@ -26,7 +29,7 @@ TEST(HostFunctions, ResultsAreReadAsTextNumberOrObject) {
   EXPECT_EQ(hostsim::liveArrays(), before);
 }
 
-TEST(HostFunctions, FunctionWithoutOutputRaisesAClearError) {
+TEST_F(HostFunctions, FunctionWithoutOutputRaisesAClearError) {
   struct Case {
     const char* function;
     std::function<void()> call;

@@ -1,15 +1,16 @@
 // The process-wide repository: first use, reset, and the state reset keeps.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "host/testing.h"
 #include "signal_testing.h"
+#include "temp_folder.h"
 
 using zeb::SignalRepository;
 
@@ -22,7 +23,9 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-TEST(RepositoryState, FreshRepositoryIsEmptyAndKeepsValuesInMemory) {
+using RepositoryState = zebtest::EngineTest;
+
+TEST_F(RepositoryState, FreshRepositoryIsEmptyAndKeepsValuesInMemory) {
   SignalRepository* repo = SignalRepository::getInstance();
   EXPECT_EQ(SignalRepository::getInstance(), repo);
   EXPECT_EQ(repo->getRunCount(), 0);
@@ -32,7 +35,7 @@ TEST(RepositoryState, FreshRepositoryIsEmptyAndKeepsValuesInMemory) {
   EXPECT_EQ(zeb::dataFilePath(), " ");
 }
 
-TEST(RepositoryState, NextRunIdFollowsCreationAndGivingBackTheNewest) {
+TEST_F(RepositoryState, NextRunIdFollowsCreationAndGivingBackTheNewest) {
   SignalRepository& repo = *SignalRepository::getInstance();
   for (int i = 0; i < 3; ++i) repo.createEmptyRun("r", 0);
   EXPECT_EQ(SignalRepository::getNextRunID(), 4);
@@ -40,10 +43,10 @@ TEST(RepositoryState, NextRunIdFollowsCreationAndGivingBackTheNewest) {
   EXPECT_EQ(SignalRepository::getNextRunID(), 3);
 }
 
-TEST(RepositoryState, ResetStartsAFreshRepositoryAndDeletesTheDataFile) {
-  char pattern[] = "/tmp/zeb_engine_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string folder = std::string(pattern) + "/";
+TEST_F(RepositoryState, ResetStartsAFreshRepositoryAndDeletesTheDataFile) {
+  const zebtest::TempFolder temp("zeb_engine_");
+  ASSERT_FALSE(temp.path().empty());
+  const std::string folder = temp.path() + "/";
   hostsim::setTempdir(folder);
 
   SignalRepository* old = SignalRepository::getInstance();
@@ -77,13 +80,15 @@ TEST(RepositoryState, ResetStartsAFreshRepositoryAndDeletesTheDataFile) {
   EXPECT_EQ(SignalRepository::getNextRunID(), 1);
 }
 
-TEST(RepositoryState, ResetWithoutADataFileRemovesNoFile) {
-  char pattern[] = "/tmp/zeb_engine_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  ASSERT_EQ(::chdir(pattern), 0);
+TEST_F(RepositoryState, ResetWithoutADataFileRemovesNoFile) {
+  const zebtest::TempFolder temp("zeb_engine_");
+  ASSERT_FALSE(temp.path().empty());
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  std::filesystem::current_path(temp.path());
   // A file named like the path placeholder, in the working folder.
   std::ofstream(" ") << "keep";
   SignalRepository::getInstance();
   SignalRepository::reset();
   EXPECT_TRUE(fileExists(" "));
+  std::filesystem::current_path(workingFolder);
 }

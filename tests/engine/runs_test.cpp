@@ -9,6 +9,7 @@
 #include "engine/data_file.h"
 #include "engine/grouping.h"
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "host/testing.h"
 #include "signal_testing.h"
 
@@ -22,9 +23,10 @@ namespace {
 const Raised kNoRun{"NON_EXISTENT", "Run ID"};
 const Raised kOutOfBounds{"INDEX_OUT_OF_BOUNDS", ""};
 
-class Runs : public ::testing::Test {
+class Runs : public zebtest::EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     SignalRepository::reset();
     repo = SignalRepository::getInstance();
   }

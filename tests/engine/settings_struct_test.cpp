@@ -12,6 +12,7 @@
 
 #include "engine/records.h"
 #include "engine/settings_struct.h"
+#include "engine_fixture.h"
 #include "host/exceptions.h"
 #include "host/testing.h"
 #include "host/vq.h"
@@ -158,7 +159,9 @@ struct RejectCase {
 
 // ---- the tolerance reader --------------------------------------------------------
 
-TEST(ToleranceFromStruct, RefusesMalformedStructsWithTheFirstFaultInCheckOrder) {
+using ToleranceFromStruct = zebtest::EngineTest;
+
+TEST_F(ToleranceFromStruct, RefusesMalformedStructsWithTheFirstFaultInCheckOrder) {
   const Fields& ok = kTolerance;
   const std::vector<RejectCase> cases = {
       {"double scalar", dbl(1), "INPUT_MISMATCH", "struct"},
@@ -248,7 +251,7 @@ TEST(ToleranceFromStruct, RefusesMalformedStructsWithTheFirstFaultInCheckOrder) 
   expectError([] { zeb::toleranceFromStruct(nullptr); }, "INPUT_MISMATCH", "struct", "null");
 }
 
-TEST(ToleranceFromStruct, AcceptsNumericClassesTruncatesTheTypeAndReadsElementZeroOnly) {
+TEST_F(ToleranceFromStruct, AcceptsNumericClassesTruncatesTheTypeAndReadsElementZeroOnly) {
   struct AcceptCase {
     const char* what;
     std::function<vqArray*()> make;
@@ -295,7 +298,7 @@ TEST(ToleranceFromStruct, AcceptsNumericClassesTruncatesTheTypeAndReadsElementZe
   }
 }
 
-TEST(ToleranceFromStruct, EmptyCharFcnCallGivesEmptyText) {
+TEST_F(ToleranceFromStruct, EmptyCharFcnCallGivesEmptyText) {
   vqArray* input = makeStruct(with(kTolerance, "fcnCall", text("")));
   EXPECT_EQ("", zeb::toleranceFromStruct(input).fcnCall);
   vqDestroyArray(input);
@@ -303,7 +306,9 @@ TEST(ToleranceFromStruct, EmptyCharFcnCallGivesEmptyText) {
 
 // ---- the synchronisation-options reader -------------------------------------------
 
-TEST(SyncOptionsFromStruct, RefusesMalformedStructsWithTheFirstFaultInCheckOrder) {
+using SyncOptionsFromStruct = zebtest::EngineTest;
+
+TEST_F(SyncOptionsFromStruct, RefusesMalformedStructsWithTheFirstFaultInCheckOrder) {
   const Fields& ok = kSync;
   const std::vector<RejectCase> cases = {
       {"text", text("union"), "INPUT_MISMATCH", "struct"},
@@ -373,7 +378,7 @@ TEST(SyncOptionsFromStruct, RefusesMalformedStructsWithTheFirstFaultInCheckOrder
   }
 }
 
-TEST(SyncOptionsFromStruct, ReadsNamesInAnyCaseAndTruncatesSyncType) {
+TEST_F(SyncOptionsFromStruct, ReadsNamesInAnyCaseAndTruncatesSyncType) {
   struct AcceptCase {
     const char* what;
     Fields fields;
@@ -405,7 +410,7 @@ TEST(SyncOptionsFromStruct, ReadsNamesInAnyCaseAndTruncatesSyncType) {
   }
 }
 
-TEST(SyncOptionsFromStruct, ReadsTheFirstElementOfAStructArray) {
+TEST_F(SyncOptionsFromStruct, ReadsTheFirstElementOfAStructArray) {
   vqArray* input = makeStruct(kSync, 3, 1, with(kSync, "syncType", dbl(8)));
   const zeb::SyncOptions o = zeb::syncOptionsFromStruct(input);
   vqDestroyArray(input);
@@ -421,7 +426,9 @@ const vqArray* field(const vqArray* s, const char* name) {
   return f;
 }
 
-TEST(ToleranceToStruct, WritesElevenTypedFieldsInOrderAndReadsBackTheSameRecord) {
+using ToleranceToStruct = zebtest::EngineTest;
+
+TEST_F(ToleranceToStruct, WritesElevenTypedFieldsInOrderAndReadsBackTheSameRecord) {
   zeb::Tolerance t;
   t.toleranceType = 2;
   t.absolute = 1.5;
@@ -468,7 +475,9 @@ TEST(ToleranceToStruct, WritesElevenTypedFieldsInOrderAndReadsBackTheSameRecord)
   EXPECT_EQ(before, hostsim::liveArrays());
 }
 
-TEST(SyncOptionsToStruct, WritesLowerCaseMethodNamesAndReadsBackTheSameRecord) {
+using SyncOptionsToStruct = zebtest::EngineTest;
+
+TEST_F(SyncOptionsToStruct, WritesLowerCaseMethodNamesAndReadsBackTheSameRecord) {
   zeb::SyncOptions o;
   o.SyncMethod = 1;
   o.InterpMethod = 1;
@@ -498,7 +507,9 @@ TEST(SyncOptionsToStruct, WritesLowerCaseMethodNamesAndReadsBackTheSameRecord) {
   vqDestroyArray(s);
 }
 
-TEST(SettingsRecords, DefaultsAreZeroToleranceAndUnionZohAtOneHundredth) {
+using SettingsRecords = zebtest::EngineTest;
+
+TEST_F(SettingsRecords, DefaultsAreZeroToleranceAndUnionZohAtOneHundredth) {
   const zeb::Tolerance t;
   EXPECT_EQ(0, t.toleranceType);
   for (double v : {t.absolute, t.relative, t.timeStart, t.timeEnd, t.timeStep, t.initAbsTolVal,
@@ -516,7 +527,9 @@ TEST(SettingsRecords, DefaultsAreZeroToleranceAndUnionZohAtOneHundredth) {
 
 // ---- the name parsers --------------------------------------------------------------
 
-TEST(MethodNameParsers, ReadWholeNamesRegardlessOfAsciiCase) {
+using MethodNameParsers = zebtest::EngineTest;
+
+TEST_F(MethodNameParsers, ReadWholeNamesRegardlessOfAsciiCase) {
   const std::vector<std::pair<const char*, int32_t> > sync = {
       {"union", 0}, {"UNION", 0}, {"Union", 0}, {"intersection", 1}, {"INTERSECTION", 1},
       {"uniform", 2}, {"UniForm", 2}};
@@ -526,7 +539,7 @@ TEST(MethodNameParsers, ReadWholeNamesRegardlessOfAsciiCase) {
   for (const auto& c : interp) EXPECT_EQ(c.second, zeb::parseInterpMethod(c.first)) << c.first;
 }
 
-TEST(MethodNameParsers, RefuseAnythingButAWholeName) {
+TEST_F(MethodNameParsers, RefuseAnythingButAWholeName) {
   for (const char* name : {"", " union", "union ", "unio", "unions", "zoh", "uni\xC3\xB3n"}) {
     expectError([&] { zeb::parseSyncMethod(name); }, "INVALID_SYNC", nullptr, name);
   }

@@ -10,6 +10,7 @@
 
 #include "engine/settings_struct.h"
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "host/testing.h"
 #include "signal_testing.h"
 
@@ -27,9 +28,10 @@ const Raised kNoSignal{"NON_EXISTENT", "ID"};
 const Raised kInvalidSync{"INVALID_SYNC", ""};
 const Raised kInvalidInterp{"INVALID_INTERP", ""};
 
-class Settings : public ::testing::Test {
+class Settings : public zebtest::EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     SignalRepository::reset();
     repo = SignalRepository::getInstance();
     run = repo->createEmptyRun("run", 0);

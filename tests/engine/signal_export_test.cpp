@@ -3,6 +3,7 @@
 
 #include "engine/signal_export.h"
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "host/session.h"
 #include "host/testing.h"
 #include "signal_testing.h"
@@ -19,7 +20,9 @@ std::vector<std::size_t> dims(const vqArray* a) {
 
 }  // namespace
 
-TEST(SignalExport, FieldsComeInOrderWithTheirClassesAndContents) {
+using SignalExport = zebtest::EngineTest;
+
+TEST_F(SignalExport, FieldsComeInOrderWithTheirClassesAndContents) {
   const long before = hostsim::liveArrays();
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
@@ -79,7 +82,7 @@ TEST(SignalExport, FieldsComeInOrderWithTheirClassesAndContents) {
   EXPECT_EQ(hostsim::liveArrays(), before);
 }
 
-TEST(SignalExport, EmptyFieldsTakeTheirEmptyForms) {
+TEST_F(SignalExport, EmptyFieldsTakeTheirEmptyForms) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   struct Case {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "host/testing.h"
 #include "signal_testing.h"
 
@@ -13,7 +14,9 @@ using zeb::SignalRepository;
 using zebtest::Raised;
 using zebtest::raised;
 
-TEST(SignalRecord, ColoursAndDashStylesCycleEverySixtyFourSignals) {
+using SignalRecord = zebtest::EngineTest;
+
+TEST_F(SignalRecord, ColoursAndDashStylesCycleEverySixtyFourSignals) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   std::vector<int32_t> ids;
@@ -38,7 +41,7 @@ TEST(SignalRecord, ColoursAndDashStylesCycleEverySixtyFourSignals) {
   }
 }
 
-TEST(SignalRecord, LineStyleCounterNeverOverflowsIntoANegativeIndex) {
+TEST_F(SignalRecord, LineStyleCounterNeverOverflowsIntoANegativeIndex) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   // A counter far along the cycle, as after very many signals.
@@ -53,7 +56,7 @@ TEST(SignalRecord, LineStyleCounterNeverOverflowsIntoANegativeIndex) {
   }
 }
 
-TEST(SignalRecord, LineColourAcceptsComponentsFromZeroToOneOnly) {
+TEST_F(SignalRecord, LineColourAcceptsComponentsFromZeroToOneOnly) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   const zeb::DataPtr d = repo.getDataPtr(zebtest::add(repo, 1, "s"));
@@ -83,7 +86,7 @@ TEST(SignalRecord, LineColourAcceptsComponentsFromZeroToOneOnly) {
   EXPECT_EQ(repo.getData(d->getDataID()).getLineDashed(), "");
 }
 
-TEST(SignalRecord, CopiesShareTheValuesAndMetadataOfTheStoredRecord) {
+TEST_F(SignalRecord, CopiesShareTheValuesAndMetadataOfTheStoredRecord) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   zebtest::SignalSpec spec;
@@ -95,7 +98,7 @@ TEST(SignalRecord, CopiesShareTheValuesAndMetadataOfTheStoredRecord) {
   EXPECT_EQ(copy.getMetaData().get(), spec.metaData.get());
 }
 
-TEST(SignalRecord, CloneGetsNewIdentityAndDuplicatedArraysButNoLinksOrSettings) {
+TEST_F(SignalRecord, CloneGetsNewIdentityAndDuplicatedArraysButNoLinksOrSettings) {
   const long before = hostsim::liveArrays();
   {
     SignalRepository& repo = *SignalRepository::getInstance();

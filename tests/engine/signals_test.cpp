@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/signal_repository.h"
+#include "engine_fixture.h"
 #include "host/testing.h"
 #include "signal_testing.h"
 
@@ -25,7 +26,9 @@ std::vector<int32_t> present(SignalRepository& repo, const std::vector<int32_t>&
 
 }  // namespace
 
-TEST(Signals, IdsCountUpFromOneAcrossRunsAndSignalsTakeTheirRunsInstance) {
+using Signals = zebtest::EngineTest;
+
+TEST_F(Signals, IdsCountUpFromOneAcrossRunsAndSignalsTakeTheirRunsInstance) {
   SignalRepository& repo = *SignalRepository::getInstance();
   const int32_t run1 = repo.createEmptyRun("a", 7);
   const int32_t run2 = repo.createEmptyRun("b", 9);
@@ -38,14 +41,14 @@ TEST(Signals, IdsCountUpFromOneAcrossRunsAndSignalsTakeTheirRunsInstance) {
   EXPECT_EQ(repo.getData(4).getRunID(), run2);
 }
 
-TEST(Signals, SignalOfARunEnteredOnlyByItsDateHasNoInstance) {
+TEST_F(Signals, SignalOfARunEnteredOnlyByItsDateHasNoInstance) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.setDateCreated(5, 1.0);
   EXPECT_EQ(repo.getInstanceID(add(repo, 5, "s")), -1);
 }
 
 // Which failed adds use up a signal id: the next successful add tells.
-TEST(Signals, FailedAddUsesUpAnIdOnlyOnceTheRecordWasBuilt) {
+TEST_F(Signals, FailedAddUsesUpAnIdOnlyOnceTheRecordWasBuilt) {
   struct Case {
     const char* what;
     int32_t run;
@@ -71,7 +74,7 @@ TEST(Signals, FailedAddUsesUpAnIdOnlyOnceTheRecordWasBuilt) {
   }
 }
 
-TEST(Signals, TwoSignalsWithOneSourceShareItUntilEitherIsRemoved) {
+TEST_F(Signals, TwoSignalsWithOneSourceShareItUntilEitherIsRemoved) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r1", 0);
   repo.createEmptyRun("r2", 0);
@@ -91,7 +94,7 @@ TEST(Signals, TwoSignalsWithOneSourceShareItUntilEitherIsRemoved) {
 // A parent P (no parent of its own), its child C and C's child G, removed in
 // every order. A parent takes its children, not its grandchildren; a child
 // whose parent is gone cannot be removed on its own.
-TEST(Signals, ParentChildAndGrandchildRemovedInEveryOrder) {
+TEST_F(Signals, ParentChildAndGrandchildRemovedInEveryOrder) {
   struct Case {
     const char* order;  // of P, C, G
     std::vector<Raised> errors;
@@ -125,7 +128,7 @@ TEST(Signals, ParentChildAndGrandchildRemovedInEveryOrder) {
   }
 }
 
-TEST(Signals, RemovingAChildUnlinksOnlyItsFirstListingAndKeepsItsOwnChildren) {
+TEST_F(Signals, RemovingAChildUnlinksOnlyItsFirstListingAndKeepsItsOwnChildren) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   const int32_t p = add(repo, 1, "P");
@@ -142,7 +145,7 @@ TEST(Signals, RemovingAChildUnlinksOnlyItsFirstListingAndKeepsItsOwnChildren) {
 // A parent's list may name a child that is gone: listed twice, removed with
 // its run, or relinked under a parent that went with its own run. The parent
 // can still be removed, and takes its remaining children with it.
-TEST(Signals, ParentWhoseListNamesAGoneChildCanStillBeRemoved) {
+TEST_F(Signals, ParentWhoseListNamesAGoneChildCanStillBeRemoved) {
   struct Case {
     const char* what;
     void (*prepare)(SignalRepository&, int32_t parent, int32_t child);
@@ -174,7 +177,7 @@ TEST(Signals, ParentWhoseListNamesAGoneChildCanStillBeRemoved) {
   }
 }
 
-TEST(Signals, SetParentIgnoresUnknownIdsAndASelfLinkedSignalCanBeRemoved) {
+TEST_F(Signals, SetParentIgnoresUnknownIdsAndASelfLinkedSignalCanBeRemoved) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   const int32_t x = add(repo, 1, "x");
@@ -190,7 +193,7 @@ TEST(Signals, SetParentIgnoresUnknownIdsAndASelfLinkedSignalCanBeRemoved) {
   EXPECT_EQ(repo.getSignalCount(), 0);
 }
 
-TEST(Signals, ChildInAnotherRunIsLinkedAndGoesWithItsParent) {
+TEST_F(Signals, ChildInAnotherRunIsLinkedAndGoesWithItsParent) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r1", 0);
   repo.createEmptyRun("r2", 0);
@@ -202,7 +205,7 @@ TEST(Signals, ChildInAnotherRunIsLinkedAndGoesWithItsParent) {
   EXPECT_EQ(repo.getSignalCount(), 0);
 }
 
-TEST(Signals, RunIndexClosesUpAfterARemoval) {
+TEST_F(Signals, RunIndexClosesUpAfterARemoval) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   repo.createEmptyRun("empty", 0);
@@ -237,7 +240,7 @@ TEST(Signals, RunIndexClosesUpAfterARemoval) {
   EXPECT_EQ(raised([&] { repo.getDataByRunIndex(1, 1); }), (Raised{"NON_EXISTENT", "Index"}));
 }
 
-TEST(Signals, LookupsOfAnUnknownSignalRaiseIDExceptInstance) {
+TEST_F(Signals, LookupsOfAnUnknownSignalRaiseIDExceptInstance) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   repo.remove(add(repo, 1, "gone"));
@@ -259,7 +262,7 @@ TEST(Signals, LookupsOfAnUnknownSignalRaiseIDExceptInstance) {
   EXPECT_EQ(repo.getInstanceID(id), -1);
 }
 
-TEST(Signals, AttributesReadBackAndCopiesAreIndependent) {
+TEST_F(Signals, AttributesReadBackAndCopiesAreIndependent) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   repo.createEmptyRun("other", 0);
@@ -280,7 +283,7 @@ TEST(Signals, AttributesReadBackAndCopiesAreIndependent) {
   EXPECT_EQ(repo.getData(id).getLineDashed(), ":");
 }
 
-TEST(Signals, NewMetadataReachesLaterCopiesOnlyAndOldArraysAreReleased) {
+TEST_F(Signals, NewMetadataReachesLaterCopiesOnlyAndOldArraysAreReleased) {
   const long before = hostsim::liveArrays();
   {
     SignalRepository& repo = *SignalRepository::getInstance();
@@ -298,7 +301,7 @@ TEST(Signals, NewMetadataReachesLaterCopiesOnlyAndOldArraysAreReleased) {
   EXPECT_EQ(hostsim::liveArrays(), before);
 }
 
-TEST(Signals, RemovalTakesTheSignalOutOfEveryGroupButKeepsTheGroupNames) {
+TEST_F(Signals, RemovalTakesTheSignalOutOfEveryGroupButKeepsTheGroupNames) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   zebtest::SignalSpec spec;
@@ -324,7 +327,7 @@ TEST(Signals, RemovalTakesTheSignalOutOfEveryGroupButKeepsTheGroupNames) {
   }
 }
 
-TEST(Signals, ARunGetsItsComparisonRecordsWithItsFirstSignalAndKeepsThem) {
+TEST_F(Signals, ARunGetsItsComparisonRecordsWithItsFirstSignalAndKeepsThem) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   EXPECT_EQ(raised([&] { repo.getRunTolerance(1); }), (Raised{"NON_EXISTENT", "Run ID"}));
@@ -334,7 +337,7 @@ TEST(Signals, ARunGetsItsComparisonRecordsWithItsFirstSignalAndKeepsThem) {
   EXPECT_EQ(repo.getRunSyncOptions(1).UniformTimeInterval, 0.01);
 }
 
-TEST(Signals, ReadingARunsSignalCountLeavesAnEmptyListForIt) {
+TEST_F(Signals, ReadingARunsSignalCountLeavesAnEmptyListForIt) {
   SignalRepository& repo = *SignalRepository::getInstance();
   repo.createEmptyRun("r", 0);
   EXPECT_EQ(raised([&] { repo.getDataByRunIndex(1, 1); }), (Raised{"NON_EXISTENT", "Run ID"}));

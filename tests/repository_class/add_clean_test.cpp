@@ -18,14 +18,18 @@ using zebtest::kRepositoryClass;
 
 namespace {
 
-class AddTest : public ::testing::Test {
+class AddTest : public zebtest::RepositoryTest {
  protected:
   void SetUp() override {
+    RepositoryTest::SetUp();
+    fixtureSession = &s;
     repo = s.construct(kRepositoryClass);
     EXPECT_EQ(s.call(repo, "createEmptyRun", {"run", int32_t{0}}).int32(0), 1);
   }
   void TearDown() override {
     if (hostsim::isLiveArray(repo)) s.destroyObject(repo);
+    arrays.clear();
+    RepositoryTest::TearDown();
   }
 
   int32_t signalCount() {
@@ -221,6 +225,21 @@ TEST_F(AddTest, RemovingTheSignalReleasesWhatAddKept) {
 
 class CleanTest : public AddTest {
  protected:
+  // Adds a signal through `repo`, counting the host arrays the engine keeps
+  // for it.
+  void addCounted() {
+    const std::vector<Arg> args = AddInputs(arrays).args();
+    const long before = hostsim::liveArrays();
+    s.call(repo, "add", args).release();
+    keptByEngine_ += hostsim::liveArrays() - before;
+  }
+  // The engine that "clean" forgets keeps its records, and with them the
+  // host arrays of its signals, for the life of the process: host objects
+  // made before may still use it.
+  void expectForgottenEngineKeepsItsArrays() { expectArraysKept(keptByEngine_); }
+
+  long keptByEngine_ = 0;
+
   // The LineColor of a signal, as text, to compare colours.
   std::vector<double> colourOf(vqArray* object, int32_t signalId) {
     hostsim::Result r = s.call(object, "getSignal", {arrays.int32(signalId)});
@@ -240,10 +259,11 @@ class CleanTest : public AddTest {
 };
 
 TEST_F(CleanTest, StartsOverWithAFreshEngineAndDeletesTheObject) {
-  s.call(repo, "add", AddInputs(arrays).args());
-  s.call(repo, "add", AddInputs(arrays).args());
+  addCounted();
+  addCounted();
   const std::vector<double> firstColour = colourOf(repo, 1);
   s.call(repo, "clean");
+  expectForgottenEngineKeepsItsArrays();
   EXPECT_TRUE(omGetArrayElement(repo, 0)->isInvalid());
   EXPECT_EQ(hostErrorOf([&] { s.call(repo, "getRunCount"); }).identifier, "ZEB:zeb:INVALID_OBJ");
 
@@ -261,8 +281,9 @@ TEST_F(CleanTest, StartsOverWithAFreshEngineAndDeletesTheObject) {
 
 TEST_F(CleanTest, ObjectsMadeBeforeCleanNoLongerReachTheForgottenEngine) {
   vqArray* older = s.construct(kRepositoryClass);
-  s.call(repo, "add", AddInputs(arrays).args());
+  addCounted();
   s.call(repo, "clean");
+  expectForgottenEngineKeepsItsArrays();
   vqArray* fresh = s.construct(kRepositoryClass);
   EXPECT_EQ(s.call(fresh, "createEmptyRun", {"new", int32_t{0}}).int32(0), 1);
   // The older object would otherwise add signal 1 to the forgotten engine
@@ -287,9 +308,10 @@ TEST_F(CleanTest, ObjectsMadeBeforeCleanNoLongerReachTheForgottenEngine) {
 }
 
 TEST_F(CleanTest, OnAnInvalidObjectStillStartsOver) {
-  s.call(repo, "add", AddInputs(arrays).args());
+  addCounted();
   omGetArrayElement(repo, 0)->deleteObject(nullptr);
   EXPECT_EQ(hostErrorOf([&] { s.call(repo, "clean"); }).identifier, "");
+  expectForgottenEngineKeepsItsArrays();
   EXPECT_EQ(hostErrorOf([&] { s.call(repo, "clean"); }).identifier, "");  // twice
   vqArray* fresh = s.construct(kRepositoryClass);
   EXPECT_EQ(s.call(fresh, "getNextRunID").int32(0), 1);
@@ -299,9 +321,10 @@ TEST_F(CleanTest, OnAnInvalidObjectStillStartsOver) {
 TEST_F(CleanTest, DeletesTheDataFileWrittenInThisProcess) {
   const std::string path = hostsim::tempdir() + "ZEB.vqd";
   s.call(repo, "writeToFile");
-  s.call(repo, "add", AddInputs(arrays).args());
+  addCounted();
   EXPECT_TRUE(fileExists(path)) << path;
   s.call(repo, "clean");
+  expectForgottenEngineKeepsItsArrays();
   EXPECT_FALSE(fileExists(path)) << path;
   // Nothing left to remove the second time; no error either.
   vqArray* fresh = s.construct(kRepositoryClass);

@@ -20,16 +20,22 @@ namespace {
 
 // A repository with two runs: run 1 holds signals 1, 2 and 3, run 2 holds
 // signal 4; run 3 was created and never received a signal.
-class InvokeTest : public ::testing::Test {
+class InvokeTest : public zebtest::RepositoryTest {
  protected:
   void SetUp() override {
+    RepositoryTest::SetUp();
+    fixtureSession = &s;
     repo = s.construct(kRepositoryClass);
     for (int32_t run : {1, 2, 3}) {
       EXPECT_EQ(s.call(repo, "createEmptyRun", {"run", int32_t{7}}).int32(0), run);
     }
     for (int32_t run : {1, 1, 1, 2}) add(run);
   }
-  void TearDown() override { s.destroyObject(repo); }
+  void TearDown() override {
+    s.destroyObject(repo);
+    arrays.clear();
+    RepositoryTest::TearDown();
+  }
 
   int32_t add(int32_t run) {
     zebtest::AddInputs in(arrays, run);

@@ -29,7 +29,9 @@ bool registeredSince(std::size_t from, const std::string& fullName) {
   return false;
 }
 
-TEST(ModuleExports, EntryPointsAndTextConstants) {
+using ModuleExports = zebtest::RepositoryTest;
+
+TEST_F(ModuleExports, EntryPointsAndTextConstants) {
   hostsim::Session s(ZEB_MODULE_PATH);
   for (const char* name : {"VRInitialize_zebvkesh", "VRTerminate_zebvkesh", "QueryVRFcns_zebvkesh",
                            "QueryVRFcnTable_zebvkesh", "zebvkesh_version", "zebvkesh_build_date"}) {
@@ -50,7 +52,7 @@ TEST(ModuleExports, EntryPointsAndTextConstants) {
   reinterpret_cast<void (*)()>(s.symbol("VRTerminate_zebvkesh"))();
 }
 
-TEST(ModuleExports, PlainFunctionListIsEmptyAndStable) {
+TEST_F(ModuleExports, PlainFunctionListIsEmptyAndStable) {
   hostsim::Session s(ZEB_MODULE_PATH);
   typedef const void* (*ListFn)();
   typedef const ModuleFunctionTable* (*TableFn)();
@@ -67,7 +69,9 @@ TEST(ModuleExports, PlainFunctionListIsEmptyAndStable) {
   EXPECT_GT(table()->buildTime, 1500000000);  // seconds since 1970, a recent build
 }
 
-TEST(Registration, PackagesAndClassesInOrder) {
+using Registration = zebtest::RepositoryTest;
+
+TEST_F(Registration, PackagesAndClassesInOrder) {
   hostsim::Session s(ZEB_MODULE_PATH);
   ASSERT_EQ(s.packages().size(), 2u);
   EXPECT_EQ(s.packages()[0].fullName, "Corvane");
@@ -79,7 +83,7 @@ TEST(Registration, PackagesAndClassesInOrder) {
   EXPECT_EQ(s.classes()[1].fullName, kMapClass);
 }
 
-TEST(Registration, ClassNamesDescriptionsAndQueries) {
+TEST_F(Registration, ClassNamesDescriptionsAndQueries) {
   hostsim::Session s(ZEB_MODULE_PATH);
   const vkesh::KeshClassInfo* repository = s.cls(kRepositoryClass).info;
   const vkesh::KeshClassInfo* map = s.cls(kMapClass).info;
@@ -124,7 +128,7 @@ const char* const kMethodOrder[] = {
     "stopWritingToFile", "setMetaData", "setDateCreated", "getChildrenAndParent",
     "getRootDataSource", "getInstanceID", "setParent", "removeEmptyRun"};
 
-TEST(Registration, EightyOneRepositoryMethodsInOrderWithDistinctNames) {
+TEST_F(Registration, EightyOneRepositoryMethodsInOrderWithDistinctNames) {
   hostsim::Session s(ZEB_MODULE_PATH);
   const std::vector<hostsim::MethodRecord>& methods = s.cls(kRepositoryClass).methods;
   ASSERT_EQ(methods.size(), 81u);
@@ -136,7 +140,7 @@ TEST(Registration, EightyOneRepositoryMethodsInOrderWithDistinctNames) {
   EXPECT_EQ(names.size(), 81u);
 }
 
-TEST(Registration, SignaturesOfRepresentativeMethods) {
+TEST_F(Registration, SignaturesOfRepresentativeMethods) {
   hostsim::Session s(ZEB_MODULE_PATH);
   const hostsim::ClassRecord& c = s.cls(kRepositoryClass);
   const std::string R = kRepositoryClass, a = "any", i = "int32 scalar", d = "double scalar",
@@ -169,7 +173,7 @@ TEST(Registration, SignaturesOfRepresentativeMethods) {
   }
 }
 
-TEST(Registration, VariableInputsExactlyWhereMethodsCountTheirInputs) {
+TEST_F(Registration, VariableInputsExactlyWhereMethodsCountTheirInputs) {
   hostsim::Session s(ZEB_MODULE_PATH);
   const std::set<std::string> variable = {
       "remove", "getSignal", "setAbsoluteTolerance", "setRelativeTolerance", "setTolerance",
@@ -194,7 +198,7 @@ TEST(Registration, VariableInputsExactlyWhereMethodsCountTheirInputs) {
   EXPECT_EQ(outputsAboveOne, 1);  // only "getChildrenAndParent"
 }
 
-TEST(Registration, MethodObjectsAndClassInfosComeFromTheHostAllocator) {
+TEST_F(Registration, MethodObjectsAndClassInfosComeFromTheHostAllocator) {
   const long before = hostsim::liveBlocks();
   {
     hostsim::Session s(ZEB_MODULE_PATH);
@@ -204,7 +208,7 @@ TEST(Registration, MethodObjectsAndClassInfosComeFromTheHostAllocator) {
   EXPECT_EQ(hostsim::liveBlocks(), before);
 }
 
-TEST(Registration, OutOfMemoryForTheMapClassInfoLeavesTheRepositoryClassRegistered) {
+TEST_F(Registration, OutOfMemoryForTheMapClassInfoLeavesTheRepositoryClassRegistered) {
   // Allocations in order: package Corvane, package zeb, the repository's
   // class info, the map's class info.
   const std::size_t from = hostsim::registeredNames().size();
@@ -221,7 +225,7 @@ TEST(Registration, OutOfMemoryForTheMapClassInfoLeavesTheRepositoryClassRegister
   EXPECT_FALSE(registeredSince(from, "Corvane.zeb.Map"));
 }
 
-TEST(Registration, OutOfMemoryForAMethodObjectKeepsTheOnesBefore) {
+TEST_F(Registration, OutOfMemoryForAMethodObjectKeepsTheOnesBefore) {
   // After the four infos, the repository's method objects: fail the third.
   const std::size_t from = hostsim::registeredNames().size();
   hostsim::failAllocation(4 + 3);
@@ -243,7 +247,7 @@ TEST(Registration, OutOfMemoryForAMethodObjectKeepsTheOnesBefore) {
   EXPECT_FALSE(registeredSince(from, "Corvane.zeb.SignalRepository.remove"));
 }
 
-TEST(Registration, ASignatureOperationThatThrowsLeavesNothingBehind) {
+TEST_F(Registration, ASignatureOperationThatThrowsLeavesNothingBehind) {
   // Signature operations in order: the constructor's (create, one output),
   // then those of "add" (create, inputs ...): fail its third input.
   const std::size_t from = hostsim::registeredNames().size();
@@ -264,7 +268,7 @@ TEST(Registration, ASignatureOperationThatThrowsLeavesNothingBehind) {
   EXPECT_EQ(hostsim::liveBlocks(), blocks);
 }
 
-TEST(Registration, AFailedPackageAllocationIsHandedOnAsNull) {
+TEST_F(Registration, AFailedPackageAllocationIsHandedOnAsNull) {
   const std::size_t from = hostsim::registeredNames().size();
   hostsim::failAllocation(2);  // the package info of zeb
   hostsim::Session s(ZEB_MODULE_PATH);
@@ -274,7 +278,9 @@ TEST(Registration, AFailedPackageAllocationIsHandedOnAsNull) {
   EXPECT_TRUE(registeredSince(from, "Corvane.(null)"));
 }
 
-TEST(RepositoryObjects, EveryObjectSharesTheOneEngine) {
+using RepositoryObjects = zebtest::RepositoryTest;
+
+TEST_F(RepositoryObjects, EveryObjectSharesTheOneEngine) {
   hostsim::Session s(ZEB_MODULE_PATH);
   vqArray* first = s.construct(kRepositoryClass);
   vqArray* second = s.construct(kRepositoryClass);
@@ -299,7 +305,7 @@ TEST(RepositoryObjects, EveryObjectSharesTheOneEngine) {
   s.destroyObject(third);
 }
 
-TEST(RepositoryObjects, ConstructorMethodDoesNothing) {
+TEST_F(RepositoryObjects, ConstructorMethodDoesNothing) {
   hostsim::Session s(ZEB_MODULE_PATH);
   vqArray* repo = s.construct(kRepositoryClass);
   hostsim::Result r = s.callRaw(kRepositoryClass, "SignalRepository", {}, 1, repo);
@@ -308,14 +314,16 @@ TEST(RepositoryObjects, ConstructorMethodDoesNothing) {
   s.destroyObject(repo);
 }
 
-TEST(MapObjects, ReleasingANullNativeObjectIsQuiet) {
+using MapObjects = zebtest::RepositoryTest;
+
+TEST_F(MapObjects, ReleasingANullNativeObjectIsQuiet) {
   hostsim::Session s(ZEB_MODULE_PATH);
   const long before = hostsim::liveBlocks();
   s.cls(kMapClass).info->destroyInstance(nullptr, nullptr);
   EXPECT_EQ(hostsim::liveBlocks(), before);
 }
 
-TEST(MapObjects, ReleasingAMapObjectReturnsItsMemory) {
+TEST_F(MapObjects, ReleasingAMapObjectReturnsItsMemory) {
   hostsim::Session s(ZEB_MODULE_PATH);
   zebtest::Arrays arrays;
   const long blocks = hostsim::liveBlocks();

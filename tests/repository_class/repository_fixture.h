@@ -1,6 +1,6 @@
-// Shared pieces of the repository host-class tests: host arrays made by a
-// test (destroyed when it ends), the eighteen inputs of "add", and the host
-// error a call raised.
+// Shared pieces of the repository host-class tests: the leak-checking
+// fixture, host arrays made by a test (destroyed when it ends), the eighteen
+// inputs of "add", and the host error a call raised.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "host/session.h"
 #include "host/testing.h"
 #include "host/vq.h"
+#include "leak_checked_test.h"
 
 namespace zebtest {
 
@@ -189,5 +190,45 @@ inline std::vector<int32_t> int32Elements(const vqArray* a) {
   const int32_t* data = static_cast<const int32_t*>(vqGetData(a));
   return std::vector<int32_t>(data, data + vqGetNumberOfElements(a));
 }
+
+// Removes every run of the module's engine, and with them every signal and
+// the host arrays it keeps, through host calls as a user would.
+inline void removeEveryRun(hostsim::Session& session) {
+  vqArray* object = session.construct(kRepositoryClass);
+  hostsim::Result count = session.call(object, "getRunCount");
+  const int32_t runs = static_cast<int32_t>(vqGetScalar(count.array(0)));
+  count.release();
+  std::vector<int32_t> ids;
+  for (int32_t position = 1; position <= runs; ++position) {
+    vqArray* at = vqCreateNumericMatrix_730(1, 1, vqINT32_CLASS, vqREAL);
+    *static_cast<int32_t*>(vqGetData(at)) = position;
+    hostsim::Result id = session.call(object, "getRunID", {at});
+    ids.push_back(int32Elements(id.array(0)).at(0));
+    id.release();
+    vqDestroyArray(at);
+  }
+  for (int32_t id : ids) session.call(object, "removeRun", {id}).release();
+  session.destroyObject(object);
+}
+
+// The fixture of every repository test: the module's engine outlives the
+// test, so before the live host arrays are compared with the count at the
+// start, every run it holds is removed. A fixture with a session of its own
+// names it in `fixtureSession`; otherwise a session is opened for the
+// removal once the test's own sessions are gone.
+class RepositoryTest : public LeakCheckedTest {
+ protected:
+  void TearDown() override {
+    if (fixtureSession != nullptr) {
+      removeEveryRun(*fixtureSession);
+    } else {
+      hostsim::Session session(ZEB_MODULE_PATH);
+      removeEveryRun(session);
+    }
+    LeakCheckedTest::TearDown();
+  }
+
+  hostsim::Session* fixtureSession = nullptr;
+};
 
 }  // namespace zebtest

@@ -17,7 +17,9 @@ using zebtest::kRepositoryClass;
 
 namespace {
 
-TEST(RepositorySession, RunsSignalsSettingsGroupsCopiesRemovalAndClean) {
+using RepositorySession = zebtest::RepositoryTest;
+
+TEST_F(RepositorySession, RunsSignalsSettingsGroupsCopiesRemovalAndClean) {
   hostsim::Session s(ZEB_MODULE_PATH);
   zebtest::Arrays arrays;
   const long arraysAtStart = hostsim::liveArrays();

@@ -14,6 +14,7 @@
 #include "host/session.h"
 #include "host/testing.h"
 #include "host/vq.h"
+#include "repository_fixture.h"
 
 namespace {
 
@@ -258,9 +259,11 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 
 // ---- the session and a repository with two runs and four signals ----------------
 
-class SettingsMethodsTest : public ::testing::Test {
+class SettingsMethodsTest : public zebtest::RepositoryTest {
  protected:
   void SetUp() override {
+    RepositoryTest::SetUp();
+    fixtureSession = &session;
     object = session.construct(kRepositoryClass);
     ASSERT_EQ(createRun("A"), kRunA);
     ASSERT_EQ(addSignal(kRunA, "a1"), 1);
@@ -276,6 +279,7 @@ class SettingsMethodsTest : public ::testing::Test {
     // Settings calls keep no host array: everything made since SetUp is gone.
     EXPECT_EQ(hostsim::liveArrays(), liveArraysAtStart);
     if (object != nullptr) session.destroyObject(object);
+    RepositoryTest::TearDown();
   }
 
   int32_t createRun(const char* name) {
@@ -1018,7 +1022,9 @@ TEST_F(SettingsMethodsTest, RecordsRoundTripThroughGetAndSet) {
 
 // ---- the engine lookup comes first, except for three run setters -----------------
 
-TEST(SettingsMethodsLookup, InvalidObjectIsReportedFirstExceptWhereTextIsCheckedFirst) {
+using SettingsMethodsLookup = zebtest::RepositoryTest;
+
+TEST_F(SettingsMethodsLookup, InvalidObjectIsReportedFirstExceptWhereTextIsCheckedFirst) {
   hostsim::Session session(ZEB_MODULE_PATH);
   // A second reference to a host object that is then deleted: the reference
   // stays, the object behind it is invalid.

@@ -21,9 +21,11 @@ namespace {
 //   1: run 1, block "m/A", source "s1", model "m"
 //   2: run 1, block "m/B", source "s2", model "m"
 //   3: run 2, block "m/A", source "s1", model "n"   (same source as signal 1)
-class MethodsTest : public ::testing::Test {
+class MethodsTest : public zebtest::RepositoryTest {
  protected:
   void SetUp() override {
+    RepositoryTest::SetUp();
+    fixtureSession = &s;
     repo = s.construct(kRepositoryClass);
     s.call(repo, "createEmptyRun", {"first", int32_t{10}});
     s.call(repo, "createEmptyRun", {"second", int32_t{20}});
@@ -31,7 +33,11 @@ class MethodsTest : public ::testing::Test {
     add(1, "m/B", "s2", "m");
     add(2, "m/A", "s1", "n");
   }
-  void TearDown() override { s.destroyObject(repo); }
+  void TearDown() override {
+    s.destroyObject(repo);
+    arrays.clear();
+    RepositoryTest::TearDown();
+  }
 
   int32_t add(int32_t run, const char* block, const char* source, const char* model) {
     AddInputs in(arrays, run);

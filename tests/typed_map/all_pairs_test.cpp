@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host_arrays.h"
+#include "leak_checked_test.h"
 #include "store/store_types.h"
 #include "typed_map/typed_map.h"
 
@@ -113,7 +114,9 @@ void usePair() {
   EXPECT_EQ(hostsim::liveBlocks(), blocksBefore);
 }
 
-TEST(AllPairsTest, EveryPairIsBuiltUsedAndDeletedThroughTheAbstractInterface) {
+using AllPairsTest = LeakCheckedTest;
+
+TEST_F(AllPairsTest, EveryPairIsBuiltUsedAndDeletedThroughTheAbstractInterface) {
   int pairs = 0;
 #define ZEB_USE_PAIR(K, V) \
   usePair<K, V>();         \
