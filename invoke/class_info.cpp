@@ -1,17 +1,12 @@
 #include "invoke/class_info.h"
 
-#include "host/exceptions.h"
-#include "host/hu.h"
+#include "invoke/host_memory.h"
 
 namespace zeb {
 
-void* ZEBKeshClassInfo::operator new(std::size_t size) {
-  void* memory = huCalloc(size, 1);
-  if (memory == nullptr) throw vkesh::KeshOutOfMemoryException();
-  return memory;
-}
+void* ZEBKeshClassInfo::operator new(std::size_t size) { return allocateOnHost(size); }
 
-void ZEBKeshClassInfo::operator delete(void* p) noexcept { huFree(p); }
+void ZEBKeshClassInfo::operator delete(void* p) noexcept { freeOnHost(p); }
 
 bool ZEBKeshClassInfo::classQueryA() const { return true; }
 bool ZEBKeshClassInfo::classQueryB(vkesh::KeshNameID /*name*/) const { return false; }

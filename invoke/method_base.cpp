@@ -2,18 +2,13 @@
 
 #include <memory>
 
-#include "host/exceptions.h"
-#include "host/hu.h"
+#include "invoke/host_memory.h"
 
 namespace zeb {
 
-void* ZEBKeshMethodInfo::operator new(std::size_t size) {
-  void* memory = huCalloc(size, 1);
-  if (memory == nullptr) throw vkesh::KeshOutOfMemoryException();
-  return memory;
-}
+void* ZEBKeshMethodInfo::operator new(std::size_t size) { return allocateOnHost(size); }
 
-void ZEBKeshMethodInfo::operator delete(void* p) noexcept { huFree(p); }
+void ZEBKeshMethodInfo::operator delete(void* p) noexcept { freeOnHost(p); }
 
 ZEBKeshMethodInfo::ZEBKeshMethodInfo(const char* hostName) : name(hostName), signature(nullptr) {}
 
