@@ -92,7 +92,9 @@ Data* Data::clone(bool storeInFile) const {
 }
 
 void Data::setLineColor(double red, double green, double blue) {
-  if (red < 0 || green < 0 || blue < 0 || red > 1 || green > 1 || blue > 1) {
+  // Written so that NaN, which compares false with everything, is refused.
+  const auto inUnitRange = [](double c) { return c >= 0 && c <= 1; };
+  if (!inUnitRange(red) || !inUnitRange(green) || !inUnitRange(blue)) {
     ZEB::zeb::INVALID_COLOR id;
     throwFromMessageID(id);
   }

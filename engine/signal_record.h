@@ -68,8 +68,8 @@ class Data {
   vqArray* toStruct() const;
 
   // ---- drawing -----------------------------------------------------------
-  // Sets the line colour. Raises INVALID_COLOR (colour unchanged) when a
-  // component is below 0 or above 1; NaN passes.
+  // Sets the line colour. Raises INVALID_COLOR (colour unchanged) unless
+  // every component lies in [0, 1]; a NaN component is refused.
   void setLineColor(double red, double green, double blue);
   // Sets the dash style to any text, unchecked.
   void setLineStyle(const std::string& style);

@@ -59,7 +59,8 @@ class Store {
   // a stored zero key included); its value is replaced unless it equals value
   // under V's ==, in which case nothing changes.
   // The caller must ensure that a double or float key is not NaN (checked by
-  // assertion in debug builds).
+  // assertion in debug builds). A release build stores such a key as a new
+  // entry that no lookup finds; removing other entries still works.
   // Throws std::length_error, changing nothing, when a new key would make the
   // store hold more than kMaxCount entries; std::bad_alloc when memory runs
   // out, changing nothing.

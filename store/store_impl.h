@@ -136,7 +136,15 @@ void Store<K, V>::renumberFrom(std::int32_t position) noexcept {
   // pass over indexByKey is cheaper than that many lookups.
   const std::size_t remaining = keys.size();
   const std::size_t tail = remaining - static_cast<std::size_t>(position);
-  if (tail * kLookupCost <= remaining) {
+  bool everyKeyFound = true;
+  if constexpr (std::is_floating_point_v<K>) {
+    // A NaN key (put's contract forbids it, but a release build stores it)
+    // is never found by a lookup; such a tail is renumbered by the pass.
+    for (std::size_t i = static_cast<std::size_t>(position); i < remaining && everyKeyFound; ++i) {
+      everyKeyFound = !std::isnan(keys[i]);
+    }
+  }
+  if (everyKeyFound && tail * kLookupCost <= remaining) {
     for (std::size_t i = static_cast<std::size_t>(position); i < remaining; ++i) {
       indexByKey.find(keys[i])->second = static_cast<std::int32_t>(i);
     }

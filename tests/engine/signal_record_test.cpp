@@ -67,7 +67,7 @@ TEST_F(SignalRecord, LineColourAcceptsComponentsFromZeroToOneOnly) {
   };
   const Case cases[] = {
       {0, 1, 1, true},     {0, 0.5, 1, true},   {1.5, 0, 0, false},
-      {0, -0.1, 0, false}, {0, 0, 1.0001, false}, {nan, 0, 0, true},  // NaN is neither below 0 nor above 1
+      {0, -0.1, 0, false}, {0, 0, 1.0001, false}, {nan, 0, 0, false},  {0, 0, nan, false},
   };
   for (const Case& c : cases) {
     d->setLineColor(0.25, 0.25, 0.25);

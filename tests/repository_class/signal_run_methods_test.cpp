@@ -165,7 +165,7 @@ TEST_F(MethodsTest, PerSignalAttributes) {
 
   // Line colour: each component in [0, 1]; a refused colour changes nothing.
   s.call(repo, "setLineColor", {int32_t{1}, 0.0, 0.5, 1.0});
-  for (double bad : {1.5, -0.1}) {
+  for (double bad : {1.5, -0.1, std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(hostErrorOf([&] { s.call(repo, "setLineColor", {int32_t{1}, 0.0, bad, 0.0}); }).identifier,
               "ZEB:zeb:INVALID_COLOR");
   }
