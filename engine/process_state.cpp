@@ -1,5 +1,6 @@
 #include "engine/process_state.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/data_file.h"
@@ -36,6 +37,13 @@ SignalRepository* currentRepository() { return state().repository; }
 void setCurrentRepository(SignalRepository* repository) { state().repository = repository; }
 
 void retireRepository(SignalRepository* repository) { state().retired.push_back(repository); }
+
+void dropRetiredRepository(SignalRepository* repository) {
+  std::vector<SignalRepository*>& retired = state().retired;
+  const std::vector<SignalRepository*>::iterator it =
+      std::find(retired.begin(), retired.end(), repository);
+  if (it != retired.end()) retired.erase(it);
+}
 
 int32_t lastRunID() { return state().lastRunID; }
 

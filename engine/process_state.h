@@ -25,10 +25,13 @@ SignalRepository* currentRepository();
 // Makes `repository` (which may be null) the current one. Only
 // SignalRepository::getInstance and SignalRepository::reset call it.
 void setCurrentRepository(SignalRepository* repository);
-// Keeps a repository that reset forgot: host objects made before the reset
-// may still use it, so it is never destroyed while the process runs.
-// Only SignalRepository::reset calls it.
+// Keeps a repository that reset forgot while host objects made before the
+// reset still hold it. Only SignalRepository::reset calls it.
 void retireRepository(SignalRepository* repository);
+// Takes a retired repository off the list (nothing when it is not on it),
+// before its last host object destroys it. Only
+// SignalRepository::detachHostObject calls it.
+void dropRetiredRepository(SignalRepository* repository);
 
 // The last run id handed out (0: none yet). The next run gets lastRunID() + 1.
 int32_t lastRunID();

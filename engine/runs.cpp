@@ -1,8 +1,10 @@
 // Runs of the signal repository: creation, removal, copying and the run record.
 #include <algorithm>
+#include <utility>
 
 #include "engine/labels.h"
 #include "engine/raise.h"
+#include "engine/rollback.h"
 #include "engine/signal_repository.h"
 #include "errors/errors.h"
 
@@ -22,11 +24,19 @@ int32_t SignalRepository::createEmptyRun(std::string name, int32_t instanceID) {
   // The record asks the host for its version and date first: when that
   // fails, no id is taken and nothing changes.
   RunInfo info(name);
-  const int32_t runID = takeNextRunID();
-  runInfos[runID] = info;
-  runIDs.push_back(runID);
-  runsByInstance[instanceID].push_back(runID);
-  instanceByRun[runID] = instanceID;
+  const int32_t runID = lastRunID() + 1;
+  // The run enters each table in turn; when memory runs out part-way, the
+  // tables that took it give it back and the id is not used up.
+  bool committed = false;
+  const MapAssignment<boost::unordered_map<int32_t, RunInfo> > record(committed, runInfos, runID,
+                                                                      info);
+  const VectorAppend<int32_t> position(committed, runIDs, runID);
+  const ListAppend<boost::unordered_map<int32_t, std::vector<int32_t> > > ofInstance(
+      committed, runsByInstance, instanceID, runID);
+  const MapAssignment<boost::unordered_map<int32_t, int32_t> > instance(committed, instanceByRun,
+                                                                        runID, instanceID);
+  takeNextRunID();
+  committed = true;
   return runID;
 }
 
@@ -137,8 +147,9 @@ void SignalRepository::setDateCreated(int32_t runID, double date) {
 }
 
 void SignalRepository::updateDateCreated(int32_t runID) {
-  const RunInfo refreshed(getRunName(runID));
-  runInfos[runID] = refreshed;
+  RunInfo refreshed(getRunName(runID));
+  // Moved in whole: no half-refreshed record when memory runs out.
+  runInfos[runID] = std::move(refreshed);
 }
 
 }  // namespace zeb

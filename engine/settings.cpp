@@ -1,5 +1,7 @@
 // Comparison settings of signals and runs: field setters, whole records,
 // resets and reads, with inheritance from the run resolved at every read.
+#include <utility>
+
 #include "engine/labels.h"
 #include "engine/raise.h"
 #include "engine/settings_struct.h"
@@ -16,8 +18,9 @@ void writeTolerance(Tolerance& t, double Tolerance::*field, double value, int32_
   t.toleranceType = type;
 }
 
-void writeFcnCall(Tolerance& t, const std::string& value) {
-  t.fcnCall = value;
+// The text is swapped in, so nothing allocates once the record is reached.
+void writeFcnCall(Tolerance& t, std::string& value) {
+  t.fcnCall.swap(value);
   t.toleranceType = kToleranceFcnCall;
 }
 
@@ -26,8 +29,8 @@ void writeSyncMethod(SyncOptions& o, int32_t method) {
   o.syncType = kSyncTypeBuiltIn;
 }
 
-void writeCustomSyncMethod(SyncOptions& o, const std::string& value) {
-  o.customSyncMethod = value;
+void writeCustomSyncMethod(SyncOptions& o, std::string& value) {
+  o.customSyncMethod.swap(value);
   o.syncType = kSyncTypeCustom;
 }
 
@@ -187,14 +190,18 @@ void SignalRepository::setCustomSyncMethodByRun(std::string value, int32_t runID
 
 // ---- whole records ----------------------------------------------------------------
 
+// The whole-record writes copy the record first and move it in, so that
+// running out of memory leaves the stored record and its inherit flag alone.
 void SignalRepository::setDataTolerance(const Tolerance& tolerance, int32_t dataID) {
-  storedRecord(dataID)->writableTolerance() = tolerance;
+  Tolerance copy(tolerance);
+  storedRecord(dataID)->writableTolerance() = std::move(copy);
 }
 
 void SignalRepository::setDataSyncOptions(const SyncOptions& options, int32_t dataID) {
   const DataPtr& record = storedRecord(dataID);
   checkMethods(options);
-  record->writableSyncOptions() = options;
+  SyncOptions copy(options);
+  record->writableSyncOptions() = std::move(copy);
 }
 
 void SignalRepository::setTolerance(const vqArray* tolerance, int32_t dataID) {
@@ -210,13 +217,15 @@ void SignalRepository::setSyncOptions(const vqArray* options, int32_t dataID) {
 }
 
 void SignalRepository::setRunTolerance(const Tolerance& tolerance, int32_t runID) {
-  runToleranceRecord(runID) = tolerance;
+  Tolerance copy(tolerance);
+  runToleranceRecord(runID) = std::move(copy);
 }
 
 void SignalRepository::setRunSyncOptions(const SyncOptions& options, int32_t runID) {
   SyncOptions& stored = runSyncOptionsRecord(runID);
   checkMethods(options);
-  stored = options;
+  SyncOptions copy(options);
+  stored = std::move(copy);
 }
 
 void SignalRepository::setToleranceByRun(const vqArray* tolerance, int32_t runID) {

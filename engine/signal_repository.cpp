@@ -4,7 +4,7 @@
 
 namespace zeb {
 
-SignalRepository::SignalRepository() : writingToFile(false) {}
+SignalRepository::SignalRepository() : writingToFile(false), hostObjects(0) {}
 
 SignalRepository* SignalRepository::getInstance() {
   if (currentRepository() == nullptr) {
@@ -18,8 +18,53 @@ SignalRepository* SignalRepository::getInstance() {
 void SignalRepository::reset() {
   resetIdCounters();
   removeDataFile();
-  if (currentRepository() != nullptr) retireRepository(currentRepository());
+  SignalRepository* const forgotten = currentRepository();
   setCurrentRepository(nullptr);
+  if (forgotten == nullptr) return;
+  if (forgotten->hostObjects == 0) {
+    delete forgotten;
+    return;
+  }
+  // Host objects still hold it (they answer INVALID_OBJ from now on): its
+  // contents go now, the shell with the last of them. Should the list fail
+  // to grow, the contents simply stay until then.
+  retireRepository(forgotten);
+  SignalRepository empty;
+  forgotten->swapContents(empty);
+}
+
+SignalRepository* SignalRepository::attachHostObject() {
+  SignalRepository* const repository = getInstance();
+  ++repository->hostObjects;
+  return repository;
+}
+
+void SignalRepository::detachHostObject(SignalRepository* repository) {
+  if (repository == nullptr) return;
+  --repository->hostObjects;
+  if (repository == currentRepository() || repository->hostObjects > 0) return;
+  dropRetiredRepository(repository);
+  delete repository;
+}
+
+void SignalRepository::swapContents(SignalRepository& other) {
+  dataBySource.swap(other.dataBySource);
+  dataByID.swap(other.dataByID);
+  dataByRun.swap(other.dataByRun);
+  runsByInstance.swap(other.runsByInstance);
+  instanceByRun.swap(other.instanceByRun);
+  blockPathGroups.swap(other.blockPathGroups);
+  blockPathGroupNames.swap(other.blockPathGroupNames);
+  runIDs.swap(other.runIDs);
+  dataSourceGroups.swap(other.dataSourceGroups);
+  dataSourceGroupNames.swap(other.dataSourceGroupNames);
+  signalNameGroups.swap(other.signalNameGroups);
+  signalNameGroupNames.swap(other.signalNameGroupNames);
+  modelGroups.swap(other.modelGroups);
+  modelGroupNames.swap(other.modelGroupNames);
+  runInfos.swap(other.runInfos);
+  runTolerances.swap(other.runTolerances);
+  runSyncOptions.swap(other.runSyncOptions);
 }
 
 int32_t SignalRepository::getNextRunID() { return lastRunID() + 1; }

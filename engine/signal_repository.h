@@ -40,10 +40,21 @@ class SignalRepository {
 
   // Forgets the repository and starts the process-wide state over: signal and
   // run counters back to 0, and the data file deleted when one was created in
-  // this process (the path is kept). The forgotten repository is not
-  // destroyed: host objects created earlier may still use it. The line-style
-  // counter and the run defaults are left alone. Raises nothing.
+  // this process (the path is kept). The forgotten repository lets go of its
+  // runs and signals (and so of their host arrays) at once, and is destroyed
+  // as soon as no host object holds it (see attachHostObject); until then it
+  // is an empty shell that no lookup reaches. The line-style counter and the
+  // run defaults are left alone. Raises nothing.
   static void reset();
+
+  // A host object of the repository class is made: returns getInstance(),
+  // which counts one more host object holding it.
+  static SignalRepository* attachHostObject();
+  // A host object that attachHostObject gave `repository` goes away. A
+  // repository that reset has forgotten is destroyed with its last host
+  // object, so that no object is ever left holding a destroyed repository,
+  // and no later repository is built at the address a live object holds.
+  static void detachHostObject(SignalRepository* repository);
 
   // The id that the next created run will get (lastRunID() + 1).
   static int32_t getNextRunID();
@@ -76,6 +87,7 @@ class SignalRepository {
   // on and the values cannot be written; NON_EXISTENT "ID" when parentID is
   // not 0 and names no signal. After a failure in building or linking, the
   // new DataID and one line-style step are used up; nothing is indexed.
+  // Running out of memory (std::bad_alloc) leaves every table as it was.
   int32_t putData(std::string rootSource, std::string timeSource, std::string dataSource,
                   VqArrayPtr dataValues, std::string blockSource, std::string modelSource,
                   std::string signalLabel, int32_t timeDim, std::vector<int32_t> sampleDims,
@@ -146,7 +158,9 @@ class SignalRepository {
   // Creates a run for an instance and returns its id (the next run id, used
   // up from here on). Its record takes the name, the host's version text and
   // the host's date. The run gets no signal list and no settings until its
-  // first signal. Neither argument is checked; raises nothing.
+  // first signal. Neither argument is checked; raises only what the record's
+  // host calls raise. Running out of memory (std::bad_alloc) leaves the
+  // tables and the run counter as they were.
   int32_t createEmptyRun(std::string name, int32_t instanceID);
   // Removes a run with its signals (from every table and grouping column).
   // Its comparison settings stay, for a run that gets the same id again.
@@ -320,6 +334,9 @@ class SignalRepository {
   // Takes an existing signal out of every table and grouping column, without
   // looking at its links.
   void eraseSignal(const DataPtr& record);
+  // Swaps every table and grouping column with other's (not the switch of
+  // writing to file, nor the host-object count). Never throws.
+  void swapContents(SignalRepository& other);
 
   // The signal last added with each DataSource.
   DataBySourceMap dataBySource;
@@ -354,6 +371,8 @@ class SignalRepository {
   boost::unordered_map<int32_t, SyncOptions> runSyncOptions;
   // True while new signals keep their values in the data file.
   bool writingToFile;
+  // Host objects holding this repository (attachHostObject).
+  int32_t hostObjects;
 };
 
 }  // namespace zeb

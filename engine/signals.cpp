@@ -6,22 +6,12 @@
 
 #include "engine/labels.h"
 #include "engine/raise.h"
+#include "engine/rollback.h"
 #include "engine/signal_repository.h"
 
 namespace zeb {
 
 namespace {
-
-// Files a signal id under a group name, appending the name the first time.
-void fileInColumn(GroupMap& groups, std::vector<std::string>& names, const std::string& name,
-                  int32_t dataID) {
-  GroupMap::iterator it = groups.find(name);
-  if (it == groups.end()) {
-    names.push_back(name);
-    it = groups.emplace(name, std::vector<int32_t>()).first;
-  }
-  it->second.push_back(dataID);
-}
 
 // Erases the first occurrence of a signal id from a group; names stay.
 void unfileFromColumn(GroupMap& groups, const std::string& name, int32_t dataID) {
@@ -56,35 +46,46 @@ int32_t SignalRepository::putData(std::string rootSource, std::string timeSource
       modelSource, signalLabel, timeDim, std::move(sampleDims), portIndex, std::move(channel),
       std::move(vorn), runID, std::move(metaData), writingToFile, std::move(rootDataSrc),
       instanceID);
+  DataPtr parent;
   if (parentID != 0) {
-    DataByIDMap::iterator parent = dataByID.find(parentID);
-    if (parent == dataByID.end()) raiseNonExistent(labels::kId);
-    parent->second->addChild(record->getDataID());
+    DataByIDMap::iterator found = dataByID.find(parentID);
+    if (found == dataByID.end()) raiseNonExistent(labels::kId);
+    parent = found->second;
+    parent->addChild(record->getDataID());
     record->setParentLink(parentID);
   }
-  return addData(dataSource, record, blockSource, signalLabel, modelSource, runID);
+  try {
+    return addData(dataSource, record, blockSource, signalLabel, modelSource, runID);
+  } catch (...) {
+    // Out of memory while indexing: the parent forgets the child that never
+    // came to be (its id is new, so it is listed once, last).
+    if (parent) parent->removeChild(record->getDataID());
+    throw;
+  }
 }
 
 int32_t SignalRepository::addData(const std::string& dataSource, const DataPtr& record,
                                   const std::string& blockSource, const std::string& signalLabel,
                                   const std::string& modelSource, int32_t runID) {
-  DataPtr& bySource = dataBySource[dataSource];
-  bySource = record;
-  const int32_t dataID = bySource->getDataID();
-
-  fileInColumn(blockPathGroups, blockPathGroupNames, blockSource, dataID);
-  fileInColumn(dataSourceGroups, dataSourceGroupNames, dataSource, dataID);
-  fileInColumn(signalNameGroups, signalNameGroupNames, signalLabel, dataID);
-  fileInColumn(modelGroups, modelGroupNames, modelSource, dataID);
-
-  if (runTolerances.find(runID) == runTolerances.end()) {
-    runTolerances.emplace(runID, defaultRunTolerance);
-  }
-  if (runSyncOptions.find(runID) == runSyncOptions.end()) {
-    runSyncOptions.emplace(runID, defaultRunSyncOptions);
-  }
-  dataByID[dataID] = record;
-  dataByRun[runID].push_back(record);
+  const int32_t dataID = record->getDataID();
+  // Every table takes the record in turn; when memory runs out part-way, the
+  // tables that took it give it back, and the signal is nowhere.
+  bool committed = false;
+  const MapAssignment<DataBySourceMap> bySource(committed, dataBySource, dataSource, record);
+  const ListAppend<GroupMap> blockPath(committed, blockPathGroups, blockSource, dataID,
+                                       &blockPathGroupNames);
+  const ListAppend<GroupMap> bySourceName(committed, dataSourceGroups, dataSource, dataID,
+                                          &dataSourceGroupNames);
+  const ListAppend<GroupMap> bySignalName(committed, signalNameGroups, signalLabel, dataID,
+                                          &signalNameGroupNames);
+  const ListAppend<GroupMap> byModel(committed, modelGroups, modelSource, dataID, &modelGroupNames);
+  const InsertionIfAbsent<boost::unordered_map<int32_t, Tolerance> > tolerance(
+      committed, runTolerances, runID, defaultRunTolerance);
+  const InsertionIfAbsent<boost::unordered_map<int32_t, SyncOptions> > syncOptions(
+      committed, runSyncOptions, runID, defaultRunSyncOptions);
+  const MapAssignment<DataByIDMap> byID(committed, dataByID, dataID, record);
+  const ListAppend<DataByRunMap> byRun(committed, dataByRun, runID, record);
+  committed = true;
   return dataID;
 }
 

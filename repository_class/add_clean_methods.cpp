@@ -9,6 +9,8 @@
 #include "engine/signal_record.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"
+#include "invoke/native_object.h"
+#include "repository_class/class_infos.h"
 #include "repository_class/invoke.h"
 #include "repository_class/labels.h"
 #include "repository_class/repository_methods.h"
@@ -137,7 +139,13 @@ void SignalRepositoryDestructor::invoke(void* context, int32_t* /*outputCount*/,
                                         ArgumentSlot* /*outputs*/, int32_t /*inputCount*/,
                                         ArgumentSlot* inputs) {
   vkesh::KeshInterfacePtr host = omGetArrayElement(inputs[0].array, 0);
-  if (host && !host->isInvalid()) host->deleteObject(context);
+  if (host && !host->isInvalid()) {
+    // Only a repository object is deleted here. An object of another class
+    // (a map handed in through an "any" cell) is refused before anything
+    // changes.
+    if (host->getClassNameID() != vkesh::KeshNameID(kRepositoryClassName)) raiseInvalidObject();
+    host->deleteObject(context);
+  }
   SignalRepository::reset();
 }
 

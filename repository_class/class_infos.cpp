@@ -25,9 +25,11 @@ void SignalRepositoryKeshClassInfo::defineMethods(vkesh::KeshMethodTarget& targe
 
 void* SignalRepositoryKeshClassInfo::createInstance(void* /*context*/, int32_t /*argc*/,
                                                     ArgumentSlot* /*argv*/) {
-  return SignalRepository::getInstance();
+  return SignalRepository::attachHostObject();
 }
 
-void SignalRepositoryKeshClassInfo::destroyInstance(void* /*unused*/, void* /*native*/) {}
+void SignalRepositoryKeshClassInfo::destroyInstance(void* /*unused*/, void* native) {
+  SignalRepository::detachHostObject(static_cast<SignalRepository*>(native));
+}
 
 }  // namespace zeb

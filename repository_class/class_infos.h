@@ -25,10 +25,11 @@ class SignalRepositoryKeshClassInfo : public ZEBKeshClassInfo {
   // host allocator gives no memory for one; those handed over before stay
   // registered and the rest are not built.
   void defineMethods(vkesh::KeshMethodTarget& target) override;
-  // The process-wide engine (SignalRepository::getInstance): every host object
-  // of the class shares it. The arguments are not used.
+  // The process-wide engine (SignalRepository::attachHostObject): every host
+  // object of the class shares it. The arguments are not used.
   void* createInstance(void* context, int32_t argc, ArgumentSlot* argv) override;
-  // Does nothing: the engine outlives every host object.
+  // The host object lets go of its engine (SignalRepository::detachHostObject);
+  // an engine forgotten by "clean" is destroyed with its last host object.
   void destroyInstance(void* unused, void* native) override;
 };
 

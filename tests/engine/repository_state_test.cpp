@@ -52,16 +52,23 @@ TEST_F(RepositoryState, ResetStartsAFreshRepositoryAndDeletesTheDataFile) {
   SignalRepository* old = SignalRepository::getInstance();
   old->createEmptyRun("r", 0);
   old->createEmptyRun("r", 0);
-  for (int i = 0; i < 5; ++i) zebtest::add(*old, 1, "s");
+  for (int i = 0; i < 5; ++i) {
+    zebtest::SignalSpec spec;
+    spec.values = zebtest::timeseries({0}, {1});
+    zebtest::add(*old, spec);
+  }
   old->writeToFile();
   ASSERT_TRUE(fileExists(folder + "ZEB.vqd"));
+  const long arraysHeld = hostsim::liveArrays();
 
+  // No host object holds the forgotten repository: it goes, and with it the
+  // values of its five signals (a timeseries of three arrays each).
   SignalRepository::reset();
+  EXPECT_EQ(hostsim::liveArrays(), arraysHeld - 5 * 3);
   EXPECT_FALSE(fileExists(folder + "ZEB.vqd"));
   EXPECT_EQ(zeb::dataFilePath(), folder + "ZEB.vqd");  // the path is kept
 
   SignalRepository* fresh = SignalRepository::getInstance();
-  EXPECT_NE(fresh, old);
   EXPECT_EQ(fresh->getRunCount(), 0);
   EXPECT_EQ(fresh->getSignalCount(), 0);
   EXPECT_FALSE(fresh->isWritingToFile());
@@ -70,9 +77,6 @@ TEST_F(RepositoryState, ResetStartsAFreshRepositoryAndDeletesTheDataFile) {
   EXPECT_EQ(id, 1);
   // The colour cycle goes on from the sixth record: palette entry 5.
   EXPECT_EQ(fresh->getData(id).getLineColor(), std::vector<double>({0, 0, 1}));
-
-  // The forgotten repository still serves whoever holds it.
-  EXPECT_EQ(old->getSignalCount(), 5);
 
   // A second reset finds no file and otherwise does the same.
   SignalRepository::reset();

@@ -233,10 +233,14 @@ class CleanTest : public AddTest {
     s.call(repo, "add", args).release();
     keptByEngine_ += hostsim::liveArrays() - before;
   }
-  // The engine that "clean" forgets keeps its records, and with them the
-  // host arrays of its signals, for the life of the process: host objects
-  // made before may still use it.
-  void expectForgottenEngineKeepsItsArrays() { expectArraysKept(keptByEngine_); }
+  // "clean" through `repo`, which raises nothing: the engine it forgets lets
+  // go at once of the host arrays kept for its signals.
+  void cleanReleasingTheEngine() {
+    const long before = hostsim::liveArrays();
+    EXPECT_EQ(hostErrorOf([&] { s.call(repo, "clean"); }).identifier, "");
+    EXPECT_EQ(hostsim::liveArrays(), before - keptByEngine_);
+    keptByEngine_ = 0;
+  }
 
   long keptByEngine_ = 0;
 
@@ -262,8 +266,7 @@ TEST_F(CleanTest, StartsOverWithAFreshEngineAndDeletesTheObject) {
   addCounted();
   addCounted();
   const std::vector<double> firstColour = colourOf(repo, 1);
-  s.call(repo, "clean");
-  expectForgottenEngineKeepsItsArrays();
+  cleanReleasingTheEngine();
   EXPECT_TRUE(omGetArrayElement(repo, 0)->isInvalid());
   EXPECT_EQ(hostErrorOf([&] { s.call(repo, "getRunCount"); }).identifier, "ZEB:zeb:INVALID_OBJ");
 
@@ -282,8 +285,7 @@ TEST_F(CleanTest, StartsOverWithAFreshEngineAndDeletesTheObject) {
 TEST_F(CleanTest, ObjectsMadeBeforeCleanNoLongerReachTheForgottenEngine) {
   vqArray* older = s.construct(kRepositoryClass);
   addCounted();
-  s.call(repo, "clean");
-  expectForgottenEngineKeepsItsArrays();
+  cleanReleasingTheEngine();
   vqArray* fresh = s.construct(kRepositoryClass);
   EXPECT_EQ(s.call(fresh, "createEmptyRun", {"new", int32_t{0}}).int32(0), 1);
   // The older object would otherwise add signal 1 to the forgotten engine
@@ -310,8 +312,7 @@ TEST_F(CleanTest, ObjectsMadeBeforeCleanNoLongerReachTheForgottenEngine) {
 TEST_F(CleanTest, OnAnInvalidObjectStillStartsOver) {
   addCounted();
   omGetArrayElement(repo, 0)->deleteObject(nullptr);
-  EXPECT_EQ(hostErrorOf([&] { s.call(repo, "clean"); }).identifier, "");
-  expectForgottenEngineKeepsItsArrays();
+  cleanReleasingTheEngine();
   EXPECT_EQ(hostErrorOf([&] { s.call(repo, "clean"); }).identifier, "");  // twice
   vqArray* fresh = s.construct(kRepositoryClass);
   EXPECT_EQ(s.call(fresh, "getNextRunID").int32(0), 1);
@@ -323,8 +324,7 @@ TEST_F(CleanTest, DeletesTheDataFileWrittenInThisProcess) {
   s.call(repo, "writeToFile");
   addCounted();
   EXPECT_TRUE(fileExists(path)) << path;
-  s.call(repo, "clean");
-  expectForgottenEngineKeepsItsArrays();
+  cleanReleasingTheEngine();
   EXPECT_FALSE(fileExists(path)) << path;
   // Nothing left to remove the second time; no error either.
   vqArray* fresh = s.construct(kRepositoryClass);
