@@ -254,6 +254,9 @@ vqArray* copyShape(const vqArray* a) {
   c->className = a->className;
   c->hasSubclass = a->hasSubclass;
   c->subclass = a->subclass;
+  // A copy takes a child only once the child is in its place, so that when
+  // memory runs out part-way every piece made so far is either owned by the
+  // copy or a temporary of its own, and dies with the call.
   c->children.reserve(a->children.size());
   for (const vqArray* child : a->children) {
     vqArray* d = nullptr;
@@ -261,9 +264,9 @@ vqArray* copyShape(const vqArray* a) {
       d = copyShape(child);
       d->real = copyBuffer(child->real);
       d->imag = copyBuffer(child->imag);
-      d->parent = c;
     }
-    c->children.push_back(d);
+    c->children.push_back(d);  // reserved: does not allocate
+    if (d != nullptr) d->parent = c;
   }
   c->props.reserve(a->props.size());
   for (const PropertyList& list : a->props) {
@@ -272,10 +275,10 @@ vqArray* copyShape(const vqArray* a) {
       vqArray* d = copyShape(p.second);
       d->real = copyBuffer(p.second->real);
       d->imag = copyBuffer(p.second->imag);
-      d->parent = c;
       copy.emplace_back(p.first, d);
     }
-    c->props.push_back(std::move(copy));
+    c->props.push_back(std::move(copy));  // reserved: does not allocate
+    for (auto& p : c->props.back()) p.second->parent = c;
   }
   for (vkesh::KeshInterface* o : a->objects) {
     o->addRef();

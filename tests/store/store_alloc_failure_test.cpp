@@ -9,56 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "failing_new.h"
 #include "store/store.h"
 #include "store_testing.h"
 
 namespace {
 
-// The allocation that will fail, counted down (0: none fails).
-long failCountdown = 0;
-// Allocations made, and blocks not yet freed.
-long allocations = 0;
-long liveBlocks = 0;
-
-void* allocate(std::size_t size) {
-  if (failCountdown > 0 && --failCountdown == 0) throw std::bad_alloc();
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  ++allocations;
-  ++liveBlocks;
-  return p;
-}
-
-void release(void* p) noexcept {
-  if (p == nullptr) return;
-  --liveBlocks;
-  std::free(p);
-}
+using failingnew::allocations;
+using failingnew::failCountdown;
+using failingnew::liveBlocks;
 
 }  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 namespace {
 

@@ -1,0 +1,353 @@
+// Running out of memory in the middle of a repository method, called through
+// the host session: the module's operator new, or the host allocator, fails
+// at its 1st, 2nd, ... allocation of the call, until the call runs through.
+// After every failure the repository answers exactly as before (copyRun may
+// keep a new run with the signals copied so far, each one whole) and no host
+// array of the failed call stays live.
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "failing_new.h"
+#include "host/exceptions.h"
+#include "host/session.h"
+#include "host/testing.h"
+#include "repository_class/repository_fixture.h"
+
+using hostsim::Arg;
+using hostsim::Session;
+using zebtest::AddInputs;
+using zebtest::kRepositoryClass;
+
+namespace {
+
+// The texts the fixture and the operations file signals under; every group
+// the snapshot looks at.
+const char* const kSources[] = {"src1", "src2", "src3", "data"};
+const char* const kBlocks[] = {"model/a", "model/b", "model/block", "model/new"};
+const char* const kLabels[] = {"sig", "signal"};
+const char* const kModels[] = {"model", "other"};
+
+class OutOfMemory : public ::testing::Test {
+ protected:
+  // A repository with runs 1 ("alpha", instance 0) and 2 ("beta", instance
+  // 1), signals 1..3 in run 1 (2 a child of 1, 3 with the source of 1) and
+  // signal 4 in run 2, and run 2's tolerance changed.
+  vqArray* filledRepository(bool dataFile) {
+    vqArray* repo = s.construct(kRepositoryClass);
+    s.call(repo, "createEmptyRun", {"alpha", int32_t{0}});
+    s.call(repo, "createEmptyRun", {"beta", int32_t{1}});
+    add(repo, 1, "src1", "model/a", 0);
+    add(repo, 1, "src2", "model/b", 1);
+    add(repo, 1, "src1", "model/a", 0);
+    add(repo, 2, "src3", "model/b", 0);
+    s.call(repo, "setAbsoluteToleranceByRun", {int32_t{2}, 0.5});
+    if (dataFile) s.call(repo, "writeToFile");
+    return repo;
+  }
+
+  void add(vqArray* repo, int32_t run, const char* source, const char* block, int parent) {
+    AddInputs in(arrays, run);
+    in.dataSource = source;
+    in.blockSource = block;
+    in.signalLabel = "sig";
+    in.metaData = arrays.text("meta");
+    if (parent != 0) in.parentId = arrays.int32(parent);
+    s.call(repo, "add", in.args());
+  }
+
+  // Everything the repository answers about its runs, signals, groups and
+  // settings, as text.
+  std::string snapshot(vqArray* repo) {
+    zebtest::Arrays scratch;  // destroyed before the snapshot returns
+    std::ostringstream out;
+    const int32_t runs = scalarOf(repo, "getRunCount", {});
+    out << "runs " << runs << " next " << s.call(repo, "getNextRunID").int32(0) << " signals "
+        << scalarOf(repo, "getSignalCount", {}) << "\n";
+    for (int32_t position = 1; position <= runs + 1; ++position) {
+      out << "position " << position << ": " << answer(repo, "getRunID", {scratch.int32(position)})
+          << "\n";
+    }
+    for (int32_t instance : {0, 1, 2}) {
+      out << "instance " << instance << ": " << answer(repo, "getAllRunIDs", {instance}) << "\n";
+    }
+    for (int32_t run = 1; run <= 5; ++run) {
+      out << "run " << run << ": " << answer(repo, "getRunName", {run}) << " "
+          << answer(repo, "getDateCreated", {run}) << " "
+          << answer(repo, "getToleranceByRun", {run}) << " "
+          << answer(repo, "getSyncOptionsByRun", {run}) << "\n";
+      for (int32_t index = 1; index <= 6; ++index) {
+        out << "  " << index << ": " << answer(repo, "getID", {run, index}) << "\n";
+      }
+    }
+    for (int32_t id = 1; id <= 12; ++id) {
+      out << "signal " << id << ": " << answer(repo, "getSignal", {scratch.int32(id)}) << " "
+          << answer(repo, "getChildrenAndParent", {scratch.int32(id)}) << " "
+          << answer(repo, "getTolerance", {id}) << " " << answer(repo, "getSyncOptions", {id})
+          << "\n";
+    }
+    for (const char* source : kSources) {
+      out << "source " << source << ": " << answer(repo, "getSignal", {scratch.text(source)}) << "\n";
+    }
+    groups(out, repo, "GBLOCKPATH", kBlocks);
+    groups(out, repo, "GDATASOURCE", kSources);
+    groups(out, repo, "GSIGNALNAME", kLabels);
+    groups(out, repo, "GMODEL", kModels);
+    out << "GRUNNAME " << answer(repo, "getGroupCount", {"GRUNNAME"}) << "\n";
+    return out.str();
+  }
+
+  template <std::size_t N>
+  void groups(std::ostringstream& out, vqArray* repo, const char* column,
+              const char* const (&names)[N]) {
+    out << column << " " << answer(repo, "getGroupCount", {column}) << "\n";
+    for (const char* name : names) {
+      out << "  " << name << ": " << answer(repo, "getIDCount", {name, column});
+      for (int32_t index = 1; index <= 6; ++index) {
+        out << " " << answer(repo, "getIDFromGroup", {index, name, column});
+      }
+      out << "\n";
+    }
+  }
+
+  // A call's outputs, or its error, as text; the outputs are released.
+  std::string answer(vqArray* repo, const std::string& method, const std::vector<Arg>& args) {
+    std::vector<Arg> inputs{repo};
+    inputs.insert(inputs.end(), args.begin(), args.end());
+    try {
+      hostsim::Result r = s.callRaw(kRepositoryClass, method, inputs);
+      std::string text;
+      for (std::size_t i = 0; i < r.cells.size(); ++i) text += cellText(r, i);
+      r.release();
+      return text;
+    } catch (const cvsvHostException& e) {
+      return "<" + e.identifier() + " " + e.label() + ">";
+    }
+  }
+
+  static std::string cellText(const hostsim::Result& r, std::size_t i) {
+    if (!r.written(i)) return "[-]";
+    if (!hostsim::isLiveArray(r.cells[i].array)) return "[" + std::to_string(r.int32(i)) + "]";
+    return "[" + arrayText(r.array(i)) + "]";
+  }
+
+  // Class, shape and contents of an array, its fields and properties.
+  static std::string arrayText(const vqArray* a) {
+    std::ostringstream out;
+    out << vqGetClassName(a) << " " << vqGetNumberOfElements(a) << ":";
+    const vqClassID cls = vqGetClassID(a);
+    if (cls == vqCHAR_CLASS) {
+      out << vqArrayToStdString(a);
+    } else if (cls == vqSTRUCT_CLASS) {
+      for (int f = 0; f < vqGetNumberOfFields(a); ++f) {
+        const vqArray* field = vqGetFieldByNumber_730(a, 0, f);
+        out << " " << vqGetFieldNameByNumber(a, f) << "="
+            << (field == nullptr ? "null" : arrayText(field));
+      }
+    } else if (cls == vqOBJECT_CLASS) {
+      for (const char* property : {"Time", "Data"}) {
+        vqArray* value = vqGetProperty_730(a, 0, property);
+        out << " " << property << "=" << (value == nullptr ? "null" : arrayText(value));
+        vqDestroyArray(value);
+      }
+    } else if (vqIsNumeric(a) || cls == vqLOGICAL_CLASS) {
+      for (std::size_t k = 0; k < vqGetNumberOfElements(a); ++k) out << " " << element(a, k);
+    }
+    return out.str();
+  }
+
+  static double element(const vqArray* a, std::size_t k) {
+    const void* data = vqGetData(a);
+    switch (vqGetClassID(a)) {
+      case vqDOUBLE_CLASS: return static_cast<const double*>(data)[k];
+      case vqINT32_CLASS: return static_cast<const int32_t*>(data)[k];
+      case vqLOGICAL_CLASS: return static_cast<const uint8_t*>(data)[k];
+      default: return vqGetScalar(a);
+    }
+  }
+
+  // Every signal that a run lists is found by its id, belongs to that run and
+  // is filed once in each grouping column; no column files any other id.
+  void expectEverySignalWhole(vqArray* repo) {
+    zebtest::Arrays scratch;
+    const int32_t signals = scalarOf(repo, "getSignalCount", {});
+    int32_t listed = 0;
+    for (int32_t run = 1; run <= 5; ++run) {
+      for (int32_t index = 1;; ++index) {
+        int32_t id = 0;
+        if (zebtest::hostErrorOf([&] { id = idAt(repo, run, index); }).identifier != "") break;
+        ++listed;
+        hostsim::Result r = s.call(repo, "getSignal", {scratch.int32(id)});
+        EXPECT_EQ(zebtest::fieldScalar(r.array(0), "RunID"), run) << "signal " << id;
+        r.release();
+      }
+    }
+    EXPECT_EQ(listed, signals);
+    EXPECT_EQ(filed(repo, "GBLOCKPATH", kBlocks), signals);
+    EXPECT_EQ(filed(repo, "GDATASOURCE", kSources), signals);
+    EXPECT_EQ(filed(repo, "GSIGNALNAME", kLabels), signals);
+    EXPECT_EQ(filed(repo, "GMODEL", kModels), signals);
+  }
+
+  int32_t idAt(vqArray* repo, int32_t run, int32_t index) {
+    hostsim::Result r = s.call(repo, "getID", {run, index});
+    const int32_t id = static_cast<int32_t>(vqGetScalar(r.array(0)));
+    r.release();
+    return id;
+  }
+
+  // The number of ids a column files under the names given.
+  template <std::size_t N>
+  int32_t filed(vqArray* repo, const char* column, const char* const (&names)[N]) {
+    int32_t total = 0;
+    for (const char* name : names) {
+      try {
+        total += s.call(repo, "getIDCount", {name, column}).int32(0);
+      } catch (const cvsvHostException&) {
+        // not a group of this column
+      }
+    }
+    return total;
+  }
+
+  int32_t scalarOf(vqArray* repo, const std::string& method, const std::vector<Arg>& args) {
+    std::vector<Arg> inputs{repo};
+    inputs.insert(inputs.end(), args.begin(), args.end());
+    hostsim::Result r = s.callRaw(kRepositoryClass, method, inputs);
+    const int32_t value = static_cast<int32_t>(vqGetScalar(r.array(0)));
+    r.release();
+    return value;
+  }
+
+  Session s{ZEB_MODULE_PATH};
+  zebtest::Arrays arrays;
+};
+
+// Which allocation fails.
+enum class Allocator { ModuleNew, HostHeap };
+
+void failNth(Allocator allocator, long n) {
+  if (allocator == Allocator::ModuleNew) {
+    failingnew::failCountdown = n;
+  } else {
+    hostsim::failAllocation(n);
+  }
+}
+
+void failNone() {
+  failingnew::failCountdown = 0;
+  hostsim::failAllocation(0);
+}
+
+struct Operation {
+  const char* name;
+  bool dataFile;
+  // May keep part of its work when memory runs out (copyRun keeps the
+  // signals copied so far).
+  bool mayKeepAPart;
+  const char* method;
+  // The arguments after the object, made before any allocation fails.
+  std::function<std::vector<Arg>(zebtest::Arrays&)> args;
+};
+
+std::vector<Arg> addArgs(zebtest::Arrays& arrays) {
+  // A known source taken over, new block path and model groups, a parent.
+  AddInputs in(arrays, 1);
+  in.dataSource = "src1";
+  in.blockSource = "model/new";
+  in.modelSource = "other";
+  in.metaData = arrays.text("new meta");
+  in.parentId = arrays.int32(1);
+  return in.args();
+}
+
+// Arguments that make no host array.
+std::function<std::vector<Arg>(zebtest::Arrays&)> plain(std::vector<Arg> args) {
+  return [args](zebtest::Arrays&) { return args; };
+}
+
+std::vector<Arg> toleranceArgs(zebtest::Arrays& arrays) {
+  const char* fields[] = {"toleranceType", "absolute", "relative", "timeStart",
+                          "timeEnd",       "timeStep", "initAbsTolVal", "absStep",
+                          "initRelTolVal", "relStep",  "fcnCall"};
+  vqArray* tolerance = arrays.keep(vqCreateStructMatrix_730(1, 1, 11, fields));
+  for (int f = 0; f < 10; ++f) vqSetFieldByNumber_730(tolerance, 0, f, vqCreateDoubleScalar(f % 2));
+  vqSetFieldByNumber_730(tolerance, 0, 10, vqCreateString("a function name long enough to allocate"));
+  return {int32_t{2}, tolerance};
+}
+
+const Operation kOperations[] = {
+    {"add", false, false, "add", addArgs},
+    {"add with the data file", true, false, "add", addArgs},
+    {"createEmptyRun", false, false, "createEmptyRun", plain({"gamma", int32_t{2}})},
+    {"copyRun", false, true, "copyRun", plain({int32_t{1}, int32_t{2}})},
+    {"copyRun with the data file", true, true, "copyRun", plain({int32_t{1}, int32_t{2}})},
+    {"removeRun", false, false, "removeRun", plain({int32_t{1}})},
+    {"setMetaData", false, false, "setMetaData",
+     [](zebtest::Arrays& arrays) {
+       return std::vector<Arg>{arrays.int32(1), arrays.int32(2), arrays.text("replaced")};
+     }},
+    {"setParent", false, false, "setParent", plain({int32_t{4}, int32_t{3}})},
+    {"setFcnCallTol", false, false, "setFcnCallTol",
+     [](zebtest::Arrays& arrays) {
+       return std::vector<Arg>{int32_t{2}, arrays.text("a function name long enough to allocate")};
+     }},
+    {"setToleranceByRun", false, false, "setToleranceByRun", toleranceArgs},
+    {"updateDateCreated", false, false, "updateDateCreated", plain({int32_t{2}})},
+    {"deleteInstanceID", false, false, "deleteInstanceID", plain({int32_t{0}})},
+};
+
+TEST_F(OutOfMemory, EveryFailedAllocationLeavesTheRepositoryAsItWas) {
+  for (const Operation& op : kOperations) {
+    for (Allocator allocator : {Allocator::ModuleNew, Allocator::HostHeap}) {
+      SCOPED_TRACE(std::string(op.name) +
+                   (allocator == Allocator::ModuleNew ? ", operator new" : ", host allocator"));
+      for (long n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+        const long arraysAtStart = hostsim::liveArrays();
+        vqArray* repo = filledRepository(op.dataFile);
+        const std::vector<Arg> args = op.args(arrays);
+        const std::string before = snapshot(repo);
+        const long arraysBefore = hostsim::liveArrays();
+        bool failed = false;
+        failNth(allocator, n);
+        try {
+          s.call(repo, op.method, args);
+        } catch (const std::bad_alloc&) {
+          failed = true;
+        } catch (const vkesh::KeshOutOfMemoryException&) {
+          failed = true;
+        } catch (const cvsvHostException& e) {
+          // The data-file writer reports every failure as this error.
+          EXPECT_EQ(e.identifier(), "ZEB:zeb:INPUT_MISMATCH");
+          failed = true;
+        }
+        failNone();
+        if (failed) {
+          const long arraysAfter = hostsim::liveArrays();
+          const std::string after = snapshot(repo);
+          if (op.mayKeepAPart && after != before) {
+            // A new run with the signals copied so far.
+            EXPECT_EQ(scalarOf(repo, "getRunCount", {}), 3);
+          } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(arraysAfter, arraysBefore);
+          }
+          expectEverySignalWhole(repo);
+        }
+        s.call(repo, "clean");
+        s.destroyObject(repo);
+        arrays.clear();
+        EXPECT_EQ(hostsim::liveArrays(), arraysAtStart);
+        if (::testing::Test::HasFailure() || !failed) break;
+      }
+    }
+  }
+}
+
+}  // namespace
