@@ -73,9 +73,7 @@ void keepFreedMemory() {
 
 // A fresh repository with one run; writing to the data file as asked.
 zeb::SignalRepository& freshRepository(bool toFile) {
-  zeb::SignalRepository* old = zeb::currentRepository();
-  zeb::SignalRepository::reset();
-  delete old;  // nobody else holds it in a benchmark
+  zeb::SignalRepository::reset();  // destroys the one before: no host object holds it
   zeb::SignalRepository& repo = *zeb::SignalRepository::getInstance();
   repo.createEmptyRun("bench", 0);
   if (toFile) repo.writeToFile();

@@ -28,12 +28,11 @@ std::string groupName(int32_t g) {
 // A repository with `total` signals: kAskedGroupSize in the asked group, the
 // others round-robin over the remaining groups. Block paths and data sources
 // are distinct per signal, signal names shared by ten signals. Built once per
-// size: a repository forgotten by reset stays alive, so it is kept here.
+// size, each a repository of its own beside the process-wide one.
 zeb::SignalRepository& buildRepository(int32_t total) {
   static std::map<int32_t, zeb::SignalRepository*> built;
   if (built.count(total)) return *built[total];
-  zeb::SignalRepository::reset();
-  zeb::SignalRepository& repo = *zeb::SignalRepository::getInstance();
+  zeb::SignalRepository& repo = *new zeb::SignalRepository();
   const int32_t run = repo.createEmptyRun("bench", 0);
   for (int32_t i = 0; i < total; ++i) {
     const int32_t group = i < kAskedGroupSize ? 0 : 1 + (i % (kGroups - 1));
