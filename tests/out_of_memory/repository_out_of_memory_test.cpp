@@ -66,9 +66,9 @@ class OutOfMemory : public ::testing::Test {
   std::string snapshot(vqArray* repo) {
     zebtest::Arrays scratch;  // destroyed before the snapshot returns
     std::ostringstream out;
-    const int32_t runs = scalarOf(repo, "getRunCount", {});
+    const int32_t runs = zebtest::scalarOutput(s, repo, "getRunCount");
     out << "runs " << runs << " next " << s.call(repo, "getNextRunID").int32(0) << " signals "
-        << scalarOf(repo, "getSignalCount", {}) << "\n";
+        << zebtest::scalarOutput(s, repo, "getSignalCount") << "\n";
     for (int32_t position = 1; position <= runs + 1; ++position) {
       out << "position " << position << ": " << answer(repo, "getRunID", {scratch.int32(position)})
           << "\n";
@@ -175,12 +175,12 @@ class OutOfMemory : public ::testing::Test {
   // is filed once in each grouping column; no column files any other id.
   void expectEverySignalWhole(vqArray* repo) {
     zebtest::Arrays scratch;
-    const int32_t signals = scalarOf(repo, "getSignalCount", {});
+    const int32_t signals = zebtest::scalarOutput(s, repo, "getSignalCount");
     int32_t listed = 0;
     for (int32_t run = 1; run <= 5; ++run) {
       for (int32_t index = 1;; ++index) {
         int32_t id = 0;
-        if (zebtest::hostErrorOf([&] { id = idAt(repo, run, index); }).identifier != "") break;
+        if (zebtest::hostErrorOf([&] { id = zebtest::scalarOutput(s, repo, "getID", {run, index}); }).identifier != "") break;
         ++listed;
         hostsim::Result r = s.call(repo, "getSignal", {scratch.int32(id)});
         EXPECT_EQ(zebtest::fieldScalar(r.array(0), "RunID"), run) << "signal " << id;
@@ -192,13 +192,6 @@ class OutOfMemory : public ::testing::Test {
     EXPECT_EQ(filed(repo, "GDATASOURCE", kSources), signals);
     EXPECT_EQ(filed(repo, "GSIGNALNAME", kLabels), signals);
     EXPECT_EQ(filed(repo, "GMODEL", kModels), signals);
-  }
-
-  int32_t idAt(vqArray* repo, int32_t run, int32_t index) {
-    hostsim::Result r = s.call(repo, "getID", {run, index});
-    const int32_t id = static_cast<int32_t>(vqGetScalar(r.array(0)));
-    r.release();
-    return id;
   }
 
   // The number of ids a column files under the names given.
@@ -213,15 +206,6 @@ class OutOfMemory : public ::testing::Test {
       }
     }
     return total;
-  }
-
-  int32_t scalarOf(vqArray* repo, const std::string& method, const std::vector<Arg>& args) {
-    std::vector<Arg> inputs{repo};
-    inputs.insert(inputs.end(), args.begin(), args.end());
-    hostsim::Result r = s.callRaw(kRepositoryClass, method, inputs);
-    const int32_t value = static_cast<int32_t>(vqGetScalar(r.array(0)));
-    r.release();
-    return value;
   }
 
   Session s{ZEB_MODULE_PATH};
@@ -333,7 +317,7 @@ TEST_F(OutOfMemory, EveryFailedAllocationLeavesTheRepositoryAsItWas) {
           const std::string after = snapshot(repo);
           if (op.mayKeepAPart && after != before) {
             // A new run with the signals copied so far.
-            EXPECT_EQ(scalarOf(repo, "getRunCount", {}), 3);
+            EXPECT_EQ(zebtest::scalarOutput(s, repo, "getRunCount"), 3);
           } else {
             EXPECT_EQ(after, before);
             EXPECT_EQ(arraysAfter, arraysBefore);

@@ -27,12 +27,7 @@ class CleanRelease : public ::testing::Test {
     for (int i = 0; i < signals; ++i) s.call(repo, "add", inputs.args());
     return repo;
   }
-  int32_t runCount(vqArray* repo) {
-    hostsim::Result r = s.call(repo, "getRunCount");
-    const int32_t n = static_cast<int32_t>(vqGetScalar(r.array(0)));
-    r.release();
-    return n;
-  }
+  int32_t runCount(vqArray* repo) { return zebtest::scalarOutput(s, repo, "getRunCount"); }
 
   hostsim::Session s{ZEB_MODULE_PATH};
   zebtest::Arrays arrays;

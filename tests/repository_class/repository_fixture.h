@@ -174,6 +174,16 @@ inline HostError hostErrorOf(const std::function<void()>& call) {
   return error;
 }
 
+// The scalar value of a method's one array output, read as an int32 (the
+// counts of "getRunCount", "getSignalCount", "getID"); the output is released.
+inline int32_t scalarOutput(hostsim::Session& s, vqArray* repo, const std::string& method,
+                            const std::vector<hostsim::Arg>& args = {}) {
+  hostsim::Result r = s.call(repo, method, args);
+  const int32_t value = static_cast<int32_t>(vqGetScalar(r.array(0)));
+  r.release();
+  return value;
+}
+
 // Reads field `name` of a 1x1 struct as a double (NaN when absent or empty).
 inline double fieldScalar(const vqArray* s, const char* name) {
   const vqArray* f = vqGetField_730(s, 0, name);
