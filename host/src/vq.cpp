@@ -1,7 +1,7 @@
 // The host array API (libvq): a small array model with a registry of live
 // arrays, per-call temporaries and the internal form of the class-object
 // system. Every entry point checks its array arguments against the registry
-// and aborts loudly on a broken rule.
+// and aborts loudly on a broken rule (in benchmark mode, only against null).
 #include "host/vq.h"
 
 #include <cmath>
@@ -91,6 +91,9 @@ struct Registry {
   std::deque<vqArray*, HostAllocator<vqArray*>> graveyard;
   long internalConversions = 0;
   long externalConversions = 0;
+  // Benchmark mode (see host/testing.h): no registry look-up per array
+  // argument, no graveyard.
+  bool benchmarkMode = false;
 };
 
 Registry& reg() {
@@ -108,7 +111,7 @@ bool isLive(const vqArray* a) {
 
 void check(const vqArray* a, const char* function) {
   if (a == nullptr) fail("%s: null array", function);
-  if (!isLive(a)) {
+  if (!reg().benchmarkMode && !isLive(a)) {
     fail("%s: array %p is not a live host array (destroyed already, or never made by the host)",
          function, static_cast<const void*>(a));
   }
@@ -214,6 +217,10 @@ vqArray* newArray(vqClassID cls, std::vector<std::size_t> dims) {
 void bury(vqArray* a) {
   Registry& r = reg();
   r.live.erase(a);
+  if (r.benchmarkMode) {
+    delete a;  // the shell's memory may serve the next array
+    return;
+  }
   // Release the contents now; keep the shell for a while.
   a->real.reset();
   a->imag.reset();
@@ -857,5 +864,7 @@ void keepArray(vqArray* a) {
 }
 
 bool isLiveArray(const vqArray* a) { return isLive(a); }
+
+void setBenchmarkMode(bool on) { reg().benchmarkMode = on; }
 
 }  // namespace hostsim

@@ -2,6 +2,8 @@
 // temporaries and the internal form of the class-object system.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/testing.h"
 #include "host/vkesh.h"
 #include "host/vq.h"
@@ -165,6 +167,42 @@ TEST_F(LifetimeTest, InternalFormIsANewPersistentArrayKeepingClassAndSubclass) {
     vqDestroyArray(a);
   }
   EXPECT_EQ(hostsim::externalConversions(), externalBefore + 2);
+}
+
+TEST_F(LifetimeTest, BenchmarkModeKeepsTheLifetimeRulesWhileShellsAreReused) {
+  // Destroyed shells are freed at once in benchmark mode, so a new array may
+  // take the address of one the running call made and destroyed: the end of
+  // the call must still destroy exactly the temporaries that are left.
+  struct StrictAgain {
+    ~StrictAgain() { hostsim::setBenchmarkMode(false); }
+  } strictAgain;
+  hostsim::setBenchmarkMode(true);
+  const long arraysBefore = hostsim::liveArrays();
+  std::vector<vqArray*> persistent;
+  hostsim::beginCall();
+  vqArray* output = nullptr;
+  for (int i = 0; i < 64; ++i) {
+    vqDestroyArray(vqCreateDoubleScalar(-1));
+    vqArray* a = vqCreateDoubleScalar(i);  // may take the shell just freed
+    if (i % 2 == 0) {
+      vqSetArrayScope(a, 0);
+      persistent.push_back(a);
+    }
+    if (i == 63) {
+      output = a;
+      hostsim::keepArray(a);
+    }
+  }
+  hostsim::endCall();
+
+  EXPECT_EQ(hostsim::liveArrays(), arraysBefore + 33);
+  for (std::size_t k = 0; k < persistent.size(); ++k) {
+    ASSERT_TRUE(hostsim::isLiveArray(persistent[k]));
+    EXPECT_EQ(vqGetScalar(persistent[k]), 2.0 * static_cast<double>(k));
+  }
+  EXPECT_EQ(vqGetScalar(output), 63.0);
+  for (vqArray* a : persistent) vqDestroyArray(a);
+  vqDestroyArray(output);
 }
 
 }  // namespace

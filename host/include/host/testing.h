@@ -56,6 +56,15 @@ HOST_API bool isLiveArray(const vqArray* a);
 // internal-form array, ...) abort the process with a message on stderr, so
 // that a test dies visibly.
 
+// Benchmark mode, for programs that time the module rather than the host:
+// the array functions no longer look each array argument up in the registry
+// of live arrays (a null array still aborts), and a destroyed array's shell
+// is freed at once, so that its memory is reused, instead of being held back
+// to catch a use after destroy. Arrays behave as in strict mode otherwise:
+// the live count, per-call temporaries and the internal form are kept as
+// ever. Off (strict) by default; a program sets it before it makes arrays.
+HOST_API void setBenchmarkMode(bool on);
+
 // ---- interpreter --------------------------------------------------------------
 // What the host function "tempdir" returns (default: a fresh folder under the
 // system temporary folder, with a trailing '/').
