@@ -45,9 +45,11 @@ class Store {
   // The most entries a store holds (positions are signed 32-bit numbers).
   static constexpr std::int32_t kMaxCount = 2147483647;
 
-  // Builds an empty store: count 0, both hash maps with 11 buckets and a
-  // maximum load factor of 1.0, both vectors empty. Throws std::bad_alloc when
-  // memory runs out, having freed what it had built.
+  // Builds an empty store: count 0, both hash maps asked for 11 buckets with
+  // a maximum load factor of 1.0, both vectors empty. Each hash map makes its
+  // bucket array now, with the least of its prime bucket counts that is at
+  // least 11 (13), and grows through larger primes. Throws std::bad_alloc
+  // when memory runs out, having freed what it had built.
   Store();
   ~Store() = default;
 

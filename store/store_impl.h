@@ -10,6 +10,7 @@
 #include "host/msgid.h"
 #include "store/store.h"
 
+// 11 buckets asked for; the hash maps round up to a prime of their own.
 template <class K, class V>
 Store<K, V>::Store() : count(0), valueByKey(11), indexByKey(11), keys(), values() {
   valueByKey.max_load_factor(1.0f);

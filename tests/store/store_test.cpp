@@ -44,6 +44,11 @@ TEST(Store, NewStoreHasNoEntriesAndRejectsEveryRead) {
   EXPECT_EQ(hostErrorOf([&] { s.remove(text("a")); }), kEmptyMap);
   EXPECT_EQ(hostErrorOf([&] { s.removeAt(0); }), kIndexOutOfBounds);
   EXPECT_TRUE(invariantsHold(s));
+  // Both hash maps start with at least the 11 buckets asked for.
+  EXPECT_GE(s.valueByKey.bucket_count(), 11u);
+  EXPECT_GE(s.indexByKey.bucket_count(), 11u);
+  EXPECT_EQ(s.valueByKey.max_load_factor(), 1.0f);
+  EXPECT_EQ(s.indexByKey.max_load_factor(), 1.0f);
 }
 
 TEST(Store, PutAppendsNewKeysAndUpdatesPresentKeysInPlace) {
@@ -366,8 +371,17 @@ TEST(Store, ClearEmptiesTheStoreAndPositionsStartAgainAtZero) {
   s.clear();
   EXPECT_EQ(s.size(), 0);
   for (int i = 0; i < 30; ++i) s.put(float(i), text("value"));
+  const std::size_t valueBuckets = s.valueByKey.bucket_count();
+  const std::size_t indexBuckets = s.indexByKey.bucket_count();
+  const std::size_t keyCapacity = s.keys.capacity();
+  const std::size_t valueCapacity = s.values.capacity();
   s.clear();
   EXPECT_EQ(s.size(), 0);
+  // The grown bucket arrays and the vectors' capacity stay for the refill.
+  EXPECT_EQ(s.valueByKey.bucket_count(), valueBuckets);
+  EXPECT_EQ(s.indexByKey.bucket_count(), indexBuckets);
+  EXPECT_EQ(s.keys.capacity(), keyCapacity);
+  EXPECT_EQ(s.values.capacity(), valueCapacity);
   EXPECT_TRUE(invariantsHold(s));
   EXPECT_FALSE(s.isKey(3.0f));
   EXPECT_EQ(hostErrorOf([&] { s.get(3.0f); }), kKeyNotInMap);
