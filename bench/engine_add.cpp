@@ -1,18 +1,24 @@
 // Cost of adding signals to the repository: per signal at 1,000 and 100,000
-// signals, with values in memory and in the data file; and adding 1,000
-// signals of 10,000 samples to the data file against writing the same arrays
-// to an HDF5 file with the HDF5 library directly.
+// signals, with values in memory and in the data file; adding 10^3 to 10^6
+// signals in a fresh process, time and resident memory per signal, as a new
+// session pays them; and adding 1,000 signals of 10,000 samples to the data
+// file against writing the same arrays to an HDF5 file with the HDF5 library
+// directly. Linux only (resident memory from /proc/self/statm).
 #include <benchmark/benchmark.h>
 #include <hdf5.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "engine/signal_repository.h"
 #include "host/testing.h"
 
@@ -80,15 +86,18 @@ zeb::SignalRepository& freshRepository(bool toFile) {
   return repo;
 }
 
-// Adds n signals with distinct sources, spread over 100 block paths and 10
-// signal names, all with the same values.
-void addSignals(zeb::SignalRepository& repo, int n, const zeb::VqArrayPtr& values) {
+// Adds n signals with distinct sources, spread over `blockPaths` block paths
+// and `signalNames` signal names (by default 100 and 10), all with the same
+// values.
+void addSignals(zeb::SignalRepository& repo, int n, const zeb::VqArrayPtr& values,
+                int blockPaths = 100, int signalNames = 10) {
   static const std::vector<int32_t> sampleDims{1};
   static const std::vector<int32_t> channel;
   for (int i = 0; i < n; ++i) {
     const std::string index = std::to_string(i);
-    repo.putData("root", "time", "source" + index, values, "model/block" + std::to_string(i % 100),
-                 "model", "signal" + std::to_string(i % 10), 1, sampleDims, 0, channel, "", 1,
+    repo.putData("root", "time", "source" + index, values,
+                 "model/block" + std::to_string(i % blockPaths), "model",
+                 "signal" + std::to_string(i % signalNames), 1, sampleDims, 0, channel, "", 1,
                  zeb::VqArrayPtr(), 0, "");
   }
 }
@@ -121,6 +130,86 @@ BENCHMARK(BM_AddSignals)
     ->Args({1000, 1})
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// ---- adding in a fresh process ------------------------------------------------
+
+// The option that makes this program the fresh process: it adds that many
+// signals and prints the seconds taken and the growth of its resident memory.
+constexpr char kFreshAddOption[] = "--fresh_add=";
+
+long residentBytes() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The fresh process: n signals with distinct names and sources over 1,000
+// block paths, into a repository in memory, with nothing warmed beforehand.
+int freshAdd(int n) {
+  const Samples samples(100);
+  const zeb::VqArrayPtr values = timeseries(samples);
+  zeb::SignalRepository& repo = *zeb::SignalRepository::getInstance();
+  repo.createEmptyRun("bench", 0);
+  const long before = residentBytes();
+  const auto start = std::chrono::steady_clock::now();
+  addSignals(repo, n, values, 1000, n);
+  const auto end = std::chrono::steady_clock::now();
+  const long after = residentBytes();
+  std::printf("%.9f %ld\n", std::chrono::duration<double>(end - start).count(), after - before);
+  std::fflush(stdout);
+  std::_Exit(0);  // the tear-down is not what is measured
+}
+
+// Runs this program again as the fresh process; false when it fails.
+bool runFreshAdd(int n, double* seconds, long* bytes) {
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return false;
+  self[length] = '\0';
+  const std::string command = "'" + std::string(self) + "' " + kFreshAddOption + std::to_string(n);
+  FILE* child = ::popen(command.c_str(), "r");
+  if (child == nullptr) return false;
+  const bool read = std::fscanf(child, "%lf %ld", seconds, bytes) == 2;
+  const int status = ::pclose(child);
+  return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Adding N signals in a fresh process (distinct names, 1,000 block paths):
+// the time of the adds (ns_per_signal) and the growth of resident memory
+// (rss_bytes_per_signal), first touches of new memory included.
+void BM_AddSignalsFreshProcess(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double totalBytes = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    long bytes = 0;
+    if (!runFreshAdd(n, &seconds, &bytes)) {
+      state.SkipWithError("the fresh process failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    totalBytes += static_cast<double>(bytes);
+  }
+  const double added = static_cast<double>(state.iterations()) * n;
+  state.counters["ns_per_signal"] =
+      benchmark::Counter(added, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["rss_bytes_per_signal"] = totalBytes / added;
+}
+BENCHMARK(BM_AddSignalsFreshProcess)
+    ->ArgName("signals")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- the data file against HDF5 ------------------------------------------------
 
 // One variable "id<n>" with the fields Time and Data, as the data file holds
 // a signal's values (the host's 1xN, dimensions reversed).
@@ -208,4 +297,12 @@ BENCHMARK(BM_DataFileAgainstHdf5)->UseManualTime()->Iterations(3)->Unit(benchmar
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kFreshAddOption, sizeof kFreshAddOption - 1) == 0) {
+      hostsim::setBenchmarkMode(true);
+      return freshAdd(std::atoi(argv[i] + sizeof kFreshAddOption - 1));
+    }
+  }
+  return runBenchmarks(argc, argv);
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "engine/grouping.h"
 #include "engine/signal_repository.h"
 
@@ -109,4 +110,4 @@ BENCHMARK(BM_WalkAskedGroup)->ZEB_SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZEB_BENCHMARK_MAIN()

@@ -2,13 +2,16 @@
 // "insert" and "getDataByKey" on maps of 100,000 entries, called through the
 // host session as host code calls them, next to Store<K,V>::put and
 // Store<K,V>::get on the same keys and values. Each benchmark reports the
-// time of one whole pass over the 100,000 entries.
+// time of one whole pass over the 100,000 entries. The host-class benchmarks
+// run twice: with the stand-in host strict, as the tests run it
+// (benchmark_host:0), and in its benchmark mode (benchmark_host:1).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "host/session.h"
 #include "host/testing.h"
 #include "host/vq.h"
@@ -79,6 +82,7 @@ vqArray* filledMap(const Arguments& args) {
 }
 
 void sessionInsert(benchmark::State& state, Arguments& args) {
+  const HostModeScope mode(state, state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     vqArray* map = session().construct(kMapClass, {args.keySpecimen, args.valueSpecimen});
@@ -92,6 +96,7 @@ void sessionInsert(benchmark::State& state, Arguments& args) {
 }
 
 void sessionGetDataByKey(benchmark::State& state, Arguments& args) {
+  const HostModeScope mode(state, state.range(0) != 0);
   vqArray* map = filledMap(args);
   for (auto _ : state) {
     for (int i = 0; i < kEntries; ++i) {
@@ -180,12 +185,12 @@ void BM_Store_GetDataByKey_CharAny(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Store_Insert_DoubleDouble)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_Insert_DoubleDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Session_Insert_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store_GetDataByKey_DoubleDouble)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_GetDataByKey_DoubleDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Session_GetDataByKey_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store_Insert_CharAny)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_Insert_CharAny)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Session_Insert_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store_GetDataByKey_CharAny)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_GetDataByKey_CharAny)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Session_GetDataByKey_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEB_BENCHMARK_MAIN()

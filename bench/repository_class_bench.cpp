@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "engine/signal_record.h"
 #include "engine/signal_repository.h"
 #include "host/session.h"
@@ -257,4 +258,4 @@ BENCHMARK(BM_GetSignalThroughSession)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSignalThroughInvoke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSignalDirectEngine)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEB_BENCHMARK_MAIN()

@@ -5,9 +5,9 @@
 // Key kinds: int32 sequential, int32 random, double, short text (6
 // characters, held in the string object) and long text (32 characters,
 // 64 bytes on the heap); values are doubles. Sizes 10 to 1,000,000.
-// Operations: build by put, get of present and absent keys, indexOf, valueAt,
-// remove at the front, middle and back (each followed by putting the key back,
-// so that the size stays), clear and refill.
+// Operations: build by put, get of present and absent keys, isKey of present
+// keys, indexOf, valueAt, remove at the front, middle and back (each followed
+// by putting the key back, so that the size stays), clear and refill.
 //
 // Benchmark names read <operation>/<container>/<key kind>/<size>. The bare
 // hash map keeps no order, so it has no indexOf and no valueAt, and its
@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/functional/hash.hpp>
 #include <boost/unordered_map.hpp>
+#include <boost/version.hpp>
 #include <tsl/ordered_map.h>
 
 #include "store/store.h"
@@ -232,15 +233,17 @@ void getHit(benchmark::State& state, KeyKind kind) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// A presence test: of absent keys it is what get of an absent key costs up
+// to its error (the store raises one, which the map avoids by asking isKey
+// first); of present keys it is isKey.
 template <class C, class K>
-void getMiss(benchmark::State& state, KeyKind kind) {
-  // A miss is a failed presence test (the store raises an error for a get of
-  // an absent key, which the map avoids by asking isKey first).
+void presence(benchmark::State& state, KeyKind kind, bool present) {
   auto& p = prepared<C, K>(kind, std::size_t(state.range(0)));
+  const std::vector<K>& probes = present ? p.hits : p.misses;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(p.container.has(p.misses[i]));
-    if (++i == p.misses.size()) i = 0;
+    benchmark::DoNotOptimize(p.container.has(probes[i]));
+    if (++i == probes.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -337,7 +340,10 @@ void registerFor(KeyKind kind) {
     each("clear_and_refill",
          [](auto tag) -> Plain { return clearAndRefill<typename decltype(tag)::type, K>; });
     each("get_hit", [](auto tag) -> Plain { return getHit<typename decltype(tag)::type, K>; });
-    each("get_miss", [](auto tag) -> Plain { return getMiss<typename decltype(tag)::type, K>; });
+    using Presence = void (*)(benchmark::State&, KeyKind, bool);
+    auto presenceOf = [](auto tag) -> Presence { return presence<typename decltype(tag)::type, K>; };
+    each("get_miss", presenceOf, false);
+    each("is_key", presenceOf, true);
     each("index_of", [](auto tag) -> Plain {
       using C = typename decltype(tag)::type;
       if constexpr (C::ordered) return indexOf<C, K>;
@@ -371,6 +377,8 @@ int main(int argc, char** argv) {
   registerFor<double>(KeyKind::Double);
   registerFor<std::string>(KeyKind::ShortText);
   registerFor<std::string>(KeyKind::LongText);
+  // Which Boost the store was built with: figures differ between releases.
+  benchmark::AddCustomContext("boost", BOOST_LIB_VERSION);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

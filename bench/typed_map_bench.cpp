@@ -4,6 +4,9 @@
 //
 // Insert: 1024 new keys into an empty map, then clear. getDataByKey: one read
 // of a present key among 1024, the result array destroyed by the caller.
+// The typed map's benchmarks run twice: with the stand-in host strict, as
+// the tests run it (benchmark_host:0), and in its benchmark mode
+// (benchmark_host:1), which leaves the module's own cost.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_host.h"
 #include "store/store.h"
 #include "typed_map/conversions.h"
 #include "typed_map/typed_map.h"
@@ -66,6 +70,7 @@ void StoreInsert(benchmark::State& state) {
 
 template <class K>
 void MapInsert(benchmark::State& state) {
+  const HostModeScope mode(state, state.range(0) != 0);
   Keys<K> keys;
   vqArray* value = vqCreateDoubleScalar(2.0);
   std::unique_ptr<AbstractVqWrapperDataMap> map(
@@ -93,6 +98,7 @@ void StoreGet(benchmark::State& state) {
 
 template <class K>
 void MapGetDataByKey(benchmark::State& state) {
+  const HostModeScope mode(state, state.range(0) != 0);
   Keys<K> keys;
   vqArray* value = vqCreateDoubleScalar(2.0);
   std::unique_ptr<AbstractVqWrapperDataMap> map(
@@ -111,6 +117,7 @@ void MapGetDataByKey(benchmark::State& state) {
 
 // For reference: what the host takes to make and destroy one result array.
 void HostScalarCreateDestroy(benchmark::State& state) {
+  const HostModeScope mode(state, state.range(0) != 0);
   for (auto _ : state) {
     vqArray* out = vqCreateDoubleScalar(2.0);
     benchmark::DoNotOptimize(out);
@@ -119,16 +126,16 @@ void HostScalarCreateDestroy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(HostScalarCreateDestroy);
+BENCHMARK(HostScalarCreateDestroy)->Apply(bothHostModes);
 BENCHMARK_TEMPLATE(StoreInsert, double);
-BENCHMARK_TEMPLATE(MapInsert, double);
+BENCHMARK_TEMPLATE(MapInsert, double)->Apply(bothHostModes);
 BENCHMARK_TEMPLATE(StoreInsert, std::string);
-BENCHMARK_TEMPLATE(MapInsert, std::string);
+BENCHMARK_TEMPLATE(MapInsert, std::string)->Apply(bothHostModes);
 BENCHMARK_TEMPLATE(StoreGet, double);
-BENCHMARK_TEMPLATE(MapGetDataByKey, double);
+BENCHMARK_TEMPLATE(MapGetDataByKey, double)->Apply(bothHostModes);
 BENCHMARK_TEMPLATE(StoreGet, std::string);
-BENCHMARK_TEMPLATE(MapGetDataByKey, std::string);
+BENCHMARK_TEMPLATE(MapGetDataByKey, std::string)->Apply(bothHostModes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZEB_BENCHMARK_MAIN()
