@@ -1,10 +1,11 @@
-// Cost of the Corvane.zeb.Map invoke path against the bare keyed store:
-// "insert" and "getDataByKey" on maps of 100,000 entries, called through the
-// host session as host code calls them, next to Store<K,V>::put and
-// Store<K,V>::get on the same keys and values. Each benchmark reports the
-// time of one whole pass over the 100,000 entries. The host-class benchmarks
-// run twice: with the stand-in host strict, as the tests run it
-// (benchmark_host:0), and in its benchmark mode (benchmark_host:1).
+// Cost of the Corvane.zeb.Map methods against the bare keyed store:
+// "insert" and "getDataByKey" on maps of 100,000 entries, next to
+// Store<K,V>::put and Store<K,V>::get on the same keys and values. The host
+// class is called through the host session as host code calls it (Session_*)
+// and straight through the method object's invoke with ready argument cells
+// (Invoke_*), each with the stand-in host strict, as the tests run it
+// (benchmark_host:0), and in its benchmark mode (benchmark_host:1). Each
+// benchmark reports the time of one whole pass over the 100,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -81,13 +82,16 @@ vqArray* filledMap(const Arguments& args) {
   return map;
 }
 
-void sessionInsert(benchmark::State& state, Arguments& args) {
+// Inserts every entry into a new map in each iteration; insert(map, key,
+// value) is one host call of "insert".
+template <class Insert>
+void insertAll(benchmark::State& state, Arguments& args, Insert insert) {
   const HostModeScope mode(state, state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     vqArray* map = session().construct(kMapClass, {args.keySpecimen, args.valueSpecimen});
     state.ResumeTiming();
-    for (int i = 0; i < kEntries; ++i) session().call(map, "insert", {args.keys[i], args.values[i]});
+    for (int i = 0; i < kEntries; ++i) insert(map, args.keys[i], args.values[i]);
     state.PauseTiming();
     session().destroyObject(map);
     state.ResumeTiming();
@@ -95,30 +99,78 @@ void sessionInsert(benchmark::State& state, Arguments& args) {
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
-void sessionGetDataByKey(benchmark::State& state, Arguments& args) {
+// Reads every entry of a filled map in each iteration; get(map, key) is one
+// host call of "getDataByKey", its result destroyed.
+template <class Get>
+void getAll(benchmark::State& state, Arguments& args, Get get) {
   const HostModeScope mode(state, state.range(0) != 0);
   vqArray* map = filledMap(args);
   for (auto _ : state) {
-    for (int i = 0; i < kEntries; ++i) {
-      hostsim::Result r = session().call(map, "getDataByKey", {args.keys[i]});
-      r.release();
-    }
+    for (int i = 0; i < kEntries; ++i) get(map, args.keys[i]);
   }
   session().destroyObject(map);
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// Through the host session, as host code calls the methods.
+void sessionInsert(vqArray* map, vqArray* key, vqArray* value) {
+  session().call(map, "insert", {key, value});
+}
+void sessionGet(vqArray* map, vqArray* key) {
+  session().call(map, "getDataByKey", {key}).release();
+}
+
+// Through the method object's invoke with argument cells made ready: the
+// module's own cost, without the session's checks and bookkeeping.
+vkesh::KeshMethodInfo* methodInfo(const char* name) {
+  return session().cls(kMapClass).method(name)->info;
+}
+void invokeInsert(vqArray* map, vqArray* key, vqArray* value) {
+  static vkesh::KeshMethodInfo* const insert = methodInfo("insert");
+  ArgumentSlot in[3];
+  in[0].array = map;
+  in[1].array = key;
+  in[2].array = value;
+  ArgumentSlot out;
+  int32_t outputCount = 0;
+  hostsim::HostCallScope scope("insert");
+  insert->invoke(nullptr, &outputCount, &out, 3, in);
+}
+void invokeGet(vqArray* map, vqArray* key) {
+  static vkesh::KeshMethodInfo* const get = methodInfo("getDataByKey");
+  ArgumentSlot in[2];
+  in[0].array = map;
+  in[1].array = key;
+  ArgumentSlot out;
+  int32_t outputCount = 1;
+  hostsim::HostCallScope scope("getDataByKey");
+  get->invoke(nullptr, &outputCount, &out, 2, in);
+  vqDestroyArray(out.array);
+}
+
 void BM_Session_Insert_DoubleDouble(benchmark::State& state) {
-  sessionInsert(state, doubleArguments());
+  insertAll(state, doubleArguments(), sessionInsert);
 }
 void BM_Session_GetDataByKey_DoubleDouble(benchmark::State& state) {
-  sessionGetDataByKey(state, doubleArguments());
+  getAll(state, doubleArguments(), sessionGet);
 }
 void BM_Session_Insert_CharAny(benchmark::State& state) {
-  sessionInsert(state, charAnyArguments());
+  insertAll(state, charAnyArguments(), sessionInsert);
 }
 void BM_Session_GetDataByKey_CharAny(benchmark::State& state) {
-  sessionGetDataByKey(state, charAnyArguments());
+  getAll(state, charAnyArguments(), sessionGet);
+}
+void BM_Invoke_Insert_DoubleDouble(benchmark::State& state) {
+  insertAll(state, doubleArguments(), invokeInsert);
+}
+void BM_Invoke_GetDataByKey_DoubleDouble(benchmark::State& state) {
+  getAll(state, doubleArguments(), invokeGet);
+}
+void BM_Invoke_Insert_CharAny(benchmark::State& state) {
+  insertAll(state, charAnyArguments(), invokeInsert);
+}
+void BM_Invoke_GetDataByKey_CharAny(benchmark::State& state) {
+  getAll(state, charAnyArguments(), invokeGet);
 }
 
 void BM_Store_Insert_DoubleDouble(benchmark::State& state) {
@@ -186,11 +238,15 @@ void BM_Store_GetDataByKey_CharAny(benchmark::State& state) {
 
 BENCHMARK(BM_Store_Insert_DoubleDouble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Session_Insert_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invoke_Insert_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store_GetDataByKey_DoubleDouble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Session_GetDataByKey_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invoke_GetDataByKey_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store_Insert_CharAny)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Session_Insert_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invoke_Insert_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store_GetDataByKey_CharAny)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Session_GetDataByKey_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invoke_GetDataByKey_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
 
 ZEB_BENCHMARK_MAIN()
