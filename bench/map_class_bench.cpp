@@ -1,14 +1,15 @@
 // Cost of the Corvane.zeb.Map methods against the bare keyed store:
 // "insert" and "getDataByKey" on maps of 100,000 entries, next to
 // Store<K,V>::put and Store<K,V>::get on the same keys and values. The host
-// class is called through the host session as host code calls it (Session_*)
+// class is called through the host session as host code calls it (Session)
 // and straight through the method object's invoke with ready argument cells
-// (Invoke_*), each with the stand-in host strict, as the tests run it
+// (Invoke), each with the stand-in host strict, as the tests run it
 // (benchmark_host:0), and in its benchmark mode (benchmark_host:1). Each
 // benchmark reports the time of one whole pass over the 100,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ vqArray* filledMap(const Arguments& args) {
 // Inserts every entry into a new map in each iteration; insert(map, key,
 // value) is one host call of "insert".
 template <class Insert>
-void insertAll(benchmark::State& state, Arguments& args, Insert insert) {
+void MapInsert(benchmark::State& state, Arguments& args, Insert insert) {
   const HostModeScope mode(state, state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
@@ -102,7 +103,7 @@ void insertAll(benchmark::State& state, Arguments& args, Insert insert) {
 // Reads every entry of a filled map in each iteration; get(map, key) is one
 // host call of "getDataByKey", its result destroyed.
 template <class Get>
-void getAll(benchmark::State& state, Arguments& args, Get get) {
+void MapGetDataByKey(benchmark::State& state, Arguments& args, Get get) {
   const HostModeScope mode(state, state.range(0) != 0);
   vqArray* map = filledMap(args);
   for (auto _ : state) {
@@ -125,52 +126,24 @@ void sessionGet(vqArray* map, vqArray* key) {
 vkesh::KeshMethodInfo* methodInfo(const char* name) {
   return session().cls(kMapClass).method(name)->info;
 }
+// One host call of `method` (named `name`) with array inputs; an output that
+// is not kept dies with the call, as a temporary.
+void invoke(vkesh::KeshMethodInfo* method, const char* name, int32_t outputCount,
+            std::initializer_list<vqArray*> inputs) {
+  ArgumentSlot in[3];
+  int32_t inputCount = 0;
+  for (vqArray* a : inputs) in[inputCount++].array = a;
+  ArgumentSlot out;
+  hostsim::HostCallScope scope(name);
+  method->invoke(nullptr, &outputCount, &out, inputCount, in);
+}
 void invokeInsert(vqArray* map, vqArray* key, vqArray* value) {
   static vkesh::KeshMethodInfo* const insert = methodInfo("insert");
-  ArgumentSlot in[3];
-  in[0].array = map;
-  in[1].array = key;
-  in[2].array = value;
-  ArgumentSlot out;
-  int32_t outputCount = 0;
-  hostsim::HostCallScope scope("insert");
-  insert->invoke(nullptr, &outputCount, &out, 3, in);
+  invoke(insert, "insert", 0, {map, key, value});
 }
 void invokeGet(vqArray* map, vqArray* key) {
   static vkesh::KeshMethodInfo* const get = methodInfo("getDataByKey");
-  ArgumentSlot in[2];
-  in[0].array = map;
-  in[1].array = key;
-  ArgumentSlot out;
-  int32_t outputCount = 1;
-  hostsim::HostCallScope scope("getDataByKey");
-  get->invoke(nullptr, &outputCount, &out, 2, in);
-  vqDestroyArray(out.array);
-}
-
-void BM_Session_Insert_DoubleDouble(benchmark::State& state) {
-  insertAll(state, doubleArguments(), sessionInsert);
-}
-void BM_Session_GetDataByKey_DoubleDouble(benchmark::State& state) {
-  getAll(state, doubleArguments(), sessionGet);
-}
-void BM_Session_Insert_CharAny(benchmark::State& state) {
-  insertAll(state, charAnyArguments(), sessionInsert);
-}
-void BM_Session_GetDataByKey_CharAny(benchmark::State& state) {
-  getAll(state, charAnyArguments(), sessionGet);
-}
-void BM_Invoke_Insert_DoubleDouble(benchmark::State& state) {
-  insertAll(state, doubleArguments(), invokeInsert);
-}
-void BM_Invoke_GetDataByKey_DoubleDouble(benchmark::State& state) {
-  getAll(state, doubleArguments(), invokeGet);
-}
-void BM_Invoke_Insert_CharAny(benchmark::State& state) {
-  insertAll(state, charAnyArguments(), invokeInsert);
-}
-void BM_Invoke_GetDataByKey_CharAny(benchmark::State& state) {
-  getAll(state, charAnyArguments(), invokeGet);
+  invoke(get, "getDataByKey", 1, {map, key});
 }
 
 void BM_Store_Insert_DoubleDouble(benchmark::State& state) {
@@ -236,17 +209,23 @@ void BM_Store_GetDataByKey_CharAny(benchmark::State& state) {
 
 }  // namespace
 
+// Host-class benchmarks read <method>/<path>_<key and value>/benchmark_host:<mode>.
+#define ZEB_MAP_BENCHMARK(method, path, kinds, arguments, call) \
+  BENCHMARK_CAPTURE(method, path##_##kinds, arguments(), call)  \
+      ->Apply(bothHostModes)                                     \
+      ->Unit(benchmark::kMillisecond)
+
 BENCHMARK(BM_Store_Insert_DoubleDouble)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_Insert_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Invoke_Insert_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+ZEB_MAP_BENCHMARK(MapInsert, Session, DoubleDouble, doubleArguments, sessionInsert);
+ZEB_MAP_BENCHMARK(MapInsert, Invoke, DoubleDouble, doubleArguments, invokeInsert);
 BENCHMARK(BM_Store_GetDataByKey_DoubleDouble)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_GetDataByKey_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Invoke_GetDataByKey_DoubleDouble)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+ZEB_MAP_BENCHMARK(MapGetDataByKey, Session, DoubleDouble, doubleArguments, sessionGet);
+ZEB_MAP_BENCHMARK(MapGetDataByKey, Invoke, DoubleDouble, doubleArguments, invokeGet);
 BENCHMARK(BM_Store_Insert_CharAny)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_Insert_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Invoke_Insert_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+ZEB_MAP_BENCHMARK(MapInsert, Session, CharAny, charAnyArguments, sessionInsert);
+ZEB_MAP_BENCHMARK(MapInsert, Invoke, CharAny, charAnyArguments, invokeInsert);
 BENCHMARK(BM_Store_GetDataByKey_CharAny)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Session_GetDataByKey_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Invoke_GetDataByKey_CharAny)->Apply(bothHostModes)->Unit(benchmark::kMillisecond);
+ZEB_MAP_BENCHMARK(MapGetDataByKey, Session, CharAny, charAnyArguments, sessionGet);
+ZEB_MAP_BENCHMARK(MapGetDataByKey, Invoke, CharAny, charAnyArguments, invokeGet);
 
 ZEB_BENCHMARK_MAIN()
