@@ -62,7 +62,8 @@ HOST_API bool isLiveArray(const vqArray* a);
 // is freed at once, so that its memory is reused, instead of being held back
 // to catch a use after destroy. Arrays behave as in strict mode otherwise:
 // the live count, per-call temporaries and the internal form are kept as
-// ever. Off (strict) by default; a program sets it before it makes arrays.
+// ever. Off (strict) by default; it may be switched at any time, and arrays
+// made in one mode live on in the other.
 HOST_API void setBenchmarkMode(bool on);
 
 // ---- interpreter --------------------------------------------------------------
