@@ -1,5 +1,7 @@
 #include "engine/signal_repository.h"
 
+#include <new>
+
 #include "engine/data_file.h"
 
 namespace zeb {
@@ -26,11 +28,15 @@ void SignalRepository::reset() {
     return;
   }
   // Host objects still hold it (they answer INVALID_OBJ from now on): its
-  // contents go now, the shell with the last of them. Should the list fail
-  // to grow, the contents simply stay until then.
-  retireRepository(forgotten);
-  SignalRepository empty;
+  // contents go now, the shell with the last of them.
+  SignalRepository empty;  // its tables take no memory before their first entry
   forgotten->swapContents(empty);
+  try {
+    retireRepository(forgotten);
+  } catch (const std::bad_alloc&) {
+    // Off the list the shell still goes with its last host object; reset
+    // raises nothing, as "clean" has already deleted its host object.
+  }
 }
 
 SignalRepository* SignalRepository::attachHostObject() {

@@ -334,4 +334,53 @@ TEST_F(OutOfMemory, EveryFailedAllocationLeavesTheRepositoryAsItWas) {
   }
 }
 
+// "clean" while another object still holds the engine: when memory runs
+// out, the call either runs whole (the object deleted, the engine forgotten
+// and its signals released) or changes nothing at all. After a failure the
+// holder goes before the object is cleaned, so that the only "clean" that
+// leaves a forgotten engine to a holder is the one under test: the engine
+// allocates when it first keeps one in a process.
+TEST_F(OutOfMemory, CleanRunsWholeOrChangesNothing) {
+  for (Allocator allocator : {Allocator::ModuleNew, Allocator::HostHeap}) {
+    SCOPED_TRACE(allocator == Allocator::ModuleNew ? "operator new" : "host allocator");
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+      const long arraysAtStart = hostsim::liveArrays();
+      vqArray* repo = filledRepository(false);
+      vqArray* holder = s.construct(kRepositoryClass);
+      const std::string before = snapshot(repo);
+      bool failed = false;
+      failNth(allocator, n);
+      try {
+        s.call(repo, "clean");
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      } catch (const vkesh::KeshOutOfMemoryException&) {
+        failed = true;
+      }
+      failNone();
+      if (failed) {
+        EXPECT_FALSE(omGetArrayElement(repo, 0)->isInvalid());
+        EXPECT_EQ(snapshot(repo), before);
+        s.destroyObject(holder);
+        s.call(repo, "clean");
+      } else {
+        EXPECT_TRUE(omGetArrayElement(repo, 0)->isInvalid());
+        EXPECT_EQ(zebtest::hostErrorOf([&] { s.call(holder, "getRunCount"); }).identifier,
+                  "ZEB:zeb:INVALID_OBJ");
+        s.destroyObject(holder);
+      }
+      vqArray* fresh = s.construct(kRepositoryClass);
+      EXPECT_EQ(s.call(fresh, "getNextRunID").int32(0), 1);
+      EXPECT_EQ(zebtest::scalarOutput(s, fresh, "getSignalCount"), 0);
+      s.call(fresh, "clean");
+      s.destroyObject(fresh);
+      s.destroyObject(repo);
+      arrays.clear();
+      EXPECT_EQ(hostsim::liveArrays(), arraysAtStart);
+      if (::testing::Test::HasFailure() || !failed) break;
+    }
+  }
+}
+
 }  // namespace
