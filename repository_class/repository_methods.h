@@ -35,7 +35,8 @@ ZEB_REPOSITORY_METHOD_CLASS(SignalRepositoryConstructor)
 ZEB_REPOSITORY_METHOD_CLASS(SignalRepositoryPutData)
 // "clean": deletes the host object (when present and valid) and starts the
 // process-wide state over: id counters back to 0, the data file (when one
-// was created) deleted, the engine forgotten. Raises nothing.
+// was created) deleted, the engine forgotten. Raises only INVALID_OBJ, for a
+// valid object of another class, before anything changes.
 ZEB_REPOSITORY_METHOD_CLASS(SignalRepositoryDestructor)
 
 // ---- signal methods ---------------------------------------------------------------

@@ -148,7 +148,7 @@ TEST_F(MapSession, SecondMapReplacesTheMapAndReleasesItsArrays) {
 TEST_F(MapSession, ObjectThatIsNotALiveMapRaisesInvalidObject) {
   vqArray* deletedMap = newMap(dbl(0), dbl(0));
   omGetArrayElement(deletedMap, 0)->deleteObject(nullptr);
-  // The repository's process-wide engine is never destroyed; the module stays
+  // The repository's process-wide engine outlives its object; the module stays
   // loaded after the session so that it remains reachable, as in a host that
   // keeps the module.
   ASSERT_NE(dlopen(ZEB_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
