@@ -1,6 +1,6 @@
 // The main of a test program whose code under test keeps process-wide state
 // that no test can reset from outside (the module, once loaded, keeps its
-// engine for the life of the process).
+// line-style counter and data-file path for the life of the process).
 //
 // Run whole, or with a filter that selects several tests, the program runs
 // each selected test in a child process of its own (this program again, with
