@@ -287,6 +287,9 @@ vqArray* copyShape(const vqArray* a) {
     c->props.push_back(std::move(copy));  // reserved: does not allocate
     for (auto& p : c->props.back()) p.second->parent = c;
   }
+  // Reserved first, so that no reference is taken that the copy then fails
+  // to hold.
+  c->objects.reserve(a->objects.size());
   for (vkesh::KeshInterface* o : a->objects) {
     o->addRef();
     c->objects.push_back(o);

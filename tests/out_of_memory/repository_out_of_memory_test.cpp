@@ -250,6 +250,15 @@ std::vector<Arg> addArgs(zebtest::Arrays& arrays) {
   return in.args();
 }
 
+// A handle object as metadata: the kept copy holds a reference to the
+// object, and one left behind by a failed copy shows as a leak in the
+// sanitizer build.
+std::vector<Arg> addObjectArgs(zebtest::Arrays& arrays) {
+  AddInputs in(arrays, 1);
+  in.metaData = arrays.keep(vqCreateHandleObject("handle"));
+  return in.args();
+}
+
 // Arguments that make no host array.
 std::function<std::vector<Arg>(zebtest::Arrays&)> plain(std::vector<Arg> args) {
   return [args](zebtest::Arrays&) { return args; };
@@ -268,6 +277,7 @@ std::vector<Arg> toleranceArgs(zebtest::Arrays& arrays) {
 const Operation kOperations[] = {
     {"add", false, false, "add", addArgs},
     {"add with the data file", true, false, "add", addArgs},
+    {"add with an object as metadata", false, false, "add", addObjectArgs},
     {"createEmptyRun", false, false, "createEmptyRun", plain({"gamma", int32_t{2}})},
     {"copyRun", false, true, "copyRun", plain({int32_t{1}, int32_t{2}})},
     {"copyRun with the data file", true, true, "copyRun", plain({int32_t{1}, int32_t{2}})},
