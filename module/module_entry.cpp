@@ -5,7 +5,12 @@
 #include "host/vkesh.h"
 #include "module/package_infos.h"
 
+// What leaves the library: the only difference between the platforms here.
+#ifdef _WIN32
+#define ZEB_EXPORT __declspec(dllexport)
+#else
 #define ZEB_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -32,7 +32,7 @@ struct HostAllocator {
 
 // Prints "vqhost: <message>" on stderr and aborts the process: the stand-in's
 // answer to a broken host rule (double destroy, use after destroy, ...).
-[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fail(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // Host-heap allocation with the live-block count and the failure switch.
 void* allocate(std::size_t size, bool zero);

@@ -2,14 +2,13 @@
 // objects and calls their methods through argument cells.
 #include "host/session.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
 
 #include "host/v_dispatcher.h"
 #include "internal.h"
+#include "platform.h"
 
 namespace hostsim {
 
@@ -212,15 +211,16 @@ Session::Session(const std::string& modulePath, const std::string& moduleName)
   // As a host does, a loaded module stays mapped for the life of the process:
   // its process-wide state (the engine object, kept arrays) stays reachable
   // after the session ends, and a later session in the same process sees it.
-  handle_ = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  std::string why;
+  handle_ = platform::loadLibrary(modulePath, why);
   if (handle_ == nullptr) {
-    const char* why = dlerror();
-    throw std::runtime_error("cannot load module " + modulePath + ": " + (why ? why : "?"));
+    throw std::runtime_error("cannot load module " + modulePath + ": " + why);
   }
   typedef void (*InitFn)();
-  InitFn init = reinterpret_cast<InitFn>(dlsym(handle_, ("VRInitialize_" + moduleName).c_str()));
+  InitFn init = reinterpret_cast<InitFn>(
+      platform::librarySymbol(handle_, ("VRInitialize_" + moduleName).c_str()));
   if (init == nullptr) {
-    dlclose(handle_);
+    platform::unloadLibrary(handle_);
     handle_ = nullptr;
     throw std::runtime_error("module " + modulePath + " has no VRInitialize_" + moduleName);
   }
@@ -249,7 +249,7 @@ Session::Session(const std::string& modulePath, const std::string& moduleName)
       packages_.push_back(r);
     }
     deleteAll(packages_, classes_);
-    dlclose(handle_);
+    platform::unloadLibrary(handle_);
     handle_ = nullptr;
     throw;
   }
@@ -257,28 +257,26 @@ Session::Session(const std::string& modulePath, const std::string& moduleName)
 
 std::string Session::defaultModulePath() {
   if (const char* env = std::getenv("ZEB_MODULE_PATH")) return env;
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&vqDestroyArray), &info) != 0 && info.dli_fname != nullptr) {
-    std::string lib(info.dli_fname);
-    std::string::size_type slash = lib.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : lib.substr(0, slash);
-    return dir + "/../module/libzebvkesh.so";
-  }
-  return "libzebvkesh.so";
+  const std::string host = platform::libraryFileOf(reinterpret_cast<const void*>(&vqDestroyArray));
+  const std::string::size_type separator = host.find_last_of("/\\");
+  const std::string dir = separator == std::string::npos ? "." : host.substr(0, separator);
+  return dir + "/" + HOSTSIM_MODULE_FROM_HOST_FOLDER;
 }
 
 Session::~Session() {
   if (handle_ == nullptr) return;
   typedef void (*TerminateFn)();
   if (TerminateFn terminate = reinterpret_cast<TerminateFn>(
-          dlsym(handle_, ("VRTerminate_" + moduleName_).c_str()))) {
+          platform::librarySymbol(handle_, ("VRTerminate_" + moduleName_).c_str()))) {
     terminate();
   }
   deleteAll(packages_, classes_);
-  dlclose(handle_);
+  platform::unloadLibrary(handle_);
 }
 
-void* Session::symbol(const char* name) const { return dlsym(handle_, name); }
+bool isLibraryLoaded(const std::string& path) { return platform::isLibraryLoaded(path); }
+
+void* Session::symbol(const char* name) const { return platform::librarySymbol(handle_, name); }
 
 const ClassRecord& Session::cls(const std::string& fullName) const {
   for (const ClassRecord& c : classes_) {

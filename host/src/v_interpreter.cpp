@@ -2,17 +2,16 @@
 // with test controls for their results and failures.
 #include "host/v_interpreter.h"
 
-#include <ftw.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "host/exceptions.h"
 #include "host/testing.h"
 #include "internal.h"
+#include "platform.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ struct Interpreter {
   bool tempdirSet = false;
   std::string tempdir;
   std::string createdFolder;  // the default folder, removed at exit
-  pid_t creator = 0;
+  long creator = 0;
   std::string version = "7.11.0";
   long nowCalls = 0;
   std::map<std::string, hostsim::CallFailure> failures;
@@ -31,30 +30,39 @@ Interpreter& interp() {
   return *i;
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-  std::remove(path);
-  return 0;
-}
-
 void removeCreatedFolder() {
   Interpreter& i = interp();
-  if (!i.createdFolder.empty() && i.creator == getpid()) {
-    nftw(i.createdFolder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  if (!i.createdFolder.empty() && i.creator == hostsim::platform::processId()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::u8path(i.createdFolder), ignored);
   }
 }
 
+// A new folder under the system's temporary folder, named after this process
+// and a counter; its path ends in the system's separator ('/' or '\\').
 const std::string& defaultTempdir() {
   Interpreter& i = interp();
   if (i.createdFolder.empty()) {
-    char pattern[] = "/tmp/vqhost-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) hostsim::detail::fail("tempdir: cannot create a folder under /tmp");
-    i.createdFolder = pattern;
-    i.creator = getpid();
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) hostsim::detail::fail("tempdir: the system has no temporary folder");
+    const long pid = hostsim::platform::processId();
+    for (int attempt = 0; attempt < 1000 && i.createdFolder.empty(); ++attempt) {
+      const fs::path folder =
+          base / ("vqhost-" + std::to_string(pid) + "-" + std::to_string(attempt));
+      if (fs::create_directory(folder, error)) {
+        fs::permissions(folder, fs::perms::owner_all, error);  // private, as mkdtemp makes it
+        i.createdFolder = (folder / "").u8string();
+      }
+    }
+    if (i.createdFolder.empty()) {
+      hostsim::detail::fail("tempdir: cannot create a folder under %s", base.u8string().c_str());
+    }
+    i.creator = pid;
     std::atexit(removeCreatedFolder);
   }
-  static std::string withSlash;
-  withSlash = i.createdFolder + "/";
-  return withSlash;
+  return i.createdFolder;
 }
 
 }  // namespace

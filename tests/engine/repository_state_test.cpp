@@ -85,6 +85,10 @@ TEST_F(RepositoryState, ResetStartsAFreshRepositoryAndDeletesTheDataFile) {
 }
 
 TEST_F(RepositoryState, ResetWithoutADataFileRemovesNoFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot end in a space, so no file can be named like the "
+                  "path placeholder \" \"";
+#endif
   const zebtest::TempFolder temp("zeb_engine_");
   ASSERT_FALSE(temp.path().empty());
   const std::filesystem::path workingFolder = std::filesystem::current_path();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host/exceptions.h"
@@ -18,7 +19,7 @@ int call1(const char* name, vqArray** out, bool trap = true) {
   return inCallFcnWithTrap(1, out, 0, nullptr, name, trap);
 }
 
-TEST_F(InterpreterTest, TempdirDefaultsToAFreshFolderWithATrailingSlash) {
+TEST_F(InterpreterTest, TempdirDefaultsToAFreshFolderWithATrailingSeparator) {
   vqArray* out = nullptr;
   ASSERT_EQ(call1("tempdir", &out), 0);
   ASSERT_NE(out, nullptr);
@@ -26,7 +27,7 @@ TEST_F(InterpreterTest, TempdirDefaultsToAFreshFolderWithATrailingSlash) {
   EXPECT_EQ(vqGetM(out), 1u);
   const std::string dir = vqArrayToStdString(out);
   ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(dir.back(), '/');
+  EXPECT_EQ(dir.back(), static_cast<char>(std::filesystem::path::preferred_separator));  // '\\' on Windows
   struct stat st;
   ASSERT_EQ(stat(dir.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -11,6 +11,7 @@
 #include "host/testing.h"
 #include "host/vqd.h"
 #include "host_fixture.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -18,13 +19,10 @@ class VqdTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    path_ = "/tmp/vqd_test_" + std::to_string(getpid()) + ".vqd";
-    std::remove(path_.c_str());
+    ASSERT_FALSE(folder_.path().empty());
+    path_ = folder_.path() + "/data.vqd";
   }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    HostTest::TearDown();
-  }
+  zebtest::TempFolder folder_{"vqd_test_"};  // removed with the file in it
   std::string path_;
 };
 

@@ -1,7 +1,6 @@
 // Creating Corvane.zeb.Map objects: the constructor method "Map", the key
 // and value types its specimens choose, its errors, replacing a map, and the
 // host objects that are not maps.
-#include <dlfcn.h>
 
 #include "map_fixture.h"
 
@@ -151,7 +150,7 @@ TEST_F(MapSession, ObjectThatIsNotALiveMapRaisesInvalidObject) {
   // The repository's process-wide engine outlives its object; the module stays
   // loaded after the session so that it remains reachable, as in a host that
   // keeps the module.
-  ASSERT_NE(dlopen(ZEB_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  ASSERT_TRUE(hostsim::isLibraryLoaded(ZEB_MODULE_PATH));
   vqArray* repository = session.construct("Corvane.zeb.SignalRepository");
   struct Case {
     const char* what;

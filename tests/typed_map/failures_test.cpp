@@ -5,11 +5,17 @@
 // This file gives the test program some switches, inert unless a test sets
 // them: the ordinary allocator can be made to fail (from a given point), and
 // the host's two internal-form conversions can be made to misbehave. The
-// host functions are replaced here and forward to the host's own.
+// program puts its own versions of three host functions in front of the
+// host's, and they forward to the host's own.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -39,13 +45,113 @@ int externalThrowCountdown = 0;
 // Every array the host made in the internal form.
 std::vector<vqArray*> madeInternal;
 
-void realExternal(vqArray* a) {
-  using Fn = void (*)(vqArray*);
-  static Fn fn = reinterpret_cast<Fn>(
-      dlsym(RTLD_NEXT, "_Z34vkeshConvertArrayToExternalInPlaceP7vqArray"));
-  fn(a);
+// The host's own three functions.
+struct HostFunctions {
+  void* (*huMalloc)(std::size_t);
+  vqArray* (*toInternal)(const vqArray*);
+  void (*toExternal)(vqArray*);
+};
+const HostFunctions& host();
+
+void* huMallocInFront(std::size_t n) {
+  void* block = host().huMalloc(n);
+  if (failNewAfterHostBlock > 0) {
+    failNewCountdown = failNewAfterHostBlock;
+    failNewAfterHostBlock = 0;
+  }
+  return block;
 }
+
+vqArray* toInternalInFront(const vqArray* a) {
+  if (internalResult != nullptr) {
+    vqArray* result = internalResult;
+    internalResult = nullptr;
+    return result;
+  }
+  vqArray* result = host().toInternal(a);
+  madeInternal.push_back(result);
+  if (failNewAfterInternal) {
+    failNewAfterInternal = false;
+    failNewCountdown = 1;
+  }
+  return result;
+}
+
+void toExternalInFront(vqArray* a) {
+  if (externalThrowCountdown > 0 && --externalThrowCountdown == 0) {
+    throw cvsvHostException("ZEB:zeb:HOST_FAILURE", false, "", "host failure", false, "");
+  }
+  host().toExternal(a);
+}
+
+void realExternal(vqArray* a) { host().toExternal(a); }
+
+#ifdef _WIN32
+// Code in this program reaches the host DLL's functions through the
+// program's import table: the entry for the function imported under name is
+// pointed at inFront. Returns what the entry held, the host's own function.
+void* redirectImport(const char* name, void* inFront) {
+  BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (const IMAGE_IMPORT_DESCRIPTOR* dll =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       dll->Name != 0; ++dll) {
+    const IMAGE_THUNK_DATA* names =
+        reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+    IMAGE_THUNK_DATA* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++entry) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const IMAGE_IMPORT_BY_NAME* imported =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(imported->Name), name) != 0) continue;
+      void* own = reinterpret_cast<void*>(entry->u1.Function);
+      DWORD protection;
+      VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, PAGE_READWRITE, &protection);
+      entry->u1.Function = reinterpret_cast<ULONG_PTR>(inFront);
+      VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, protection, &protection);
+      return own;
+    }
+  }
+  std::abort();  // the program does not import it: the test cannot work
+}
+
+const HostFunctions& host() {
+  static const HostFunctions own = {
+      reinterpret_cast<void* (*)(std::size_t)>(
+          redirectImport("_Z8huMallocy", reinterpret_cast<void*>(&huMallocInFront))),
+      reinterpret_cast<vqArray* (*)(const vqArray*)>(
+          redirectImport("_Z27vkeshConvertArrayToInternalPK7vqArray",
+                         reinterpret_cast<void*>(&toInternalInFront))),
+      reinterpret_cast<void (*)(vqArray*)>(
+          redirectImport("_Z34vkeshConvertArrayToExternalInPlaceP7vqArray",
+                         reinterpret_cast<void*>(&toExternalInFront)))};
+  return own;
+}
+
+[[maybe_unused]] const bool redirected = (host(), true);
+#else
+// The program's own definitions (below) come before the host library's; the
+// host's own are the next ones.
+const HostFunctions& host() {
+  static const HostFunctions own = {
+      reinterpret_cast<void* (*)(std::size_t)>(dlsym(RTLD_NEXT, "_Z8huMallocm")),
+      reinterpret_cast<vqArray* (*)(const vqArray*)>(
+          dlsym(RTLD_NEXT, "_Z27vkeshConvertArrayToInternalPK7vqArray")),
+      reinterpret_cast<void (*)(vqArray*)>(
+          dlsym(RTLD_NEXT, "_Z34vkeshConvertArrayToExternalInPlaceP7vqArray"))};
+  return own;
+}
+#endif
 }  // namespace hooks
+
+#ifndef _WIN32
+void* huMalloc(std::size_t n) { return hooks::huMallocInFront(n); }
+vqArray* vkeshConvertArrayToInternal(const vqArray* a) { return hooks::toInternalInFront(a); }
+void vkeshConvertArrayToExternalInPlace(vqArray* a) { hooks::toExternalInFront(a); }
+#endif
 
 void* operator new(std::size_t size) {
   if (hooks::failNewCountdown > 0 && --hooks::failNewCountdown == 0) throw std::bad_alloc();
@@ -60,42 +166,6 @@ __attribute__((noinline)) void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-void* huMalloc(std::size_t n) {
-  using Fn = void* (*)(std::size_t);
-  static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "_Z8huMallocm"));
-  void* block = real(n);
-  if (hooks::failNewAfterHostBlock > 0) {
-    hooks::failNewCountdown = hooks::failNewAfterHostBlock;
-    hooks::failNewAfterHostBlock = 0;
-  }
-  return block;
-}
-
-vqArray* vkeshConvertArrayToInternal(const vqArray* a) {
-  using Fn = vqArray* (*)(const vqArray*);
-  static Fn real =
-      reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "_Z27vkeshConvertArrayToInternalPK7vqArray"));
-  if (hooks::internalResult != nullptr) {
-    vqArray* result = hooks::internalResult;
-    hooks::internalResult = nullptr;
-    return result;
-  }
-  vqArray* result = real(a);
-  hooks::madeInternal.push_back(result);
-  if (hooks::failNewAfterInternal) {
-    hooks::failNewAfterInternal = false;
-    hooks::failNewCountdown = 1;
-  }
-  return result;
-}
-
-void vkeshConvertArrayToExternalInPlace(vqArray* a) {
-  if (hooks::externalThrowCountdown > 0 && --hooks::externalThrowCountdown == 0) {
-    throw cvsvHostException("ZEB:zeb:HOST_FAILURE", false, "", "host failure", false, "");
-  }
-  hooks::realExternal(a);
-}
 
 namespace {
 

@@ -2,7 +2,14 @@
 #pragma once
 #include <cstddef>
 
+// What the host libraries export, and their users import.
+#if defined(_WIN32) && defined(HOST_BUILDING_LIBRARY)
+#define HOST_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define HOST_API __declspec(dllimport)
+#else
 #define HOST_API __attribute__((visibility("default")))
+#endif
 
 // Allocate n bytes from the host heap; null when the host has no memory.
 HOST_API void* huMalloc(std::size_t n);

@@ -77,4 +77,8 @@ HOST_API void setFunctionFailure(const std::string& name, CallFailure failure);
 // What the host function "version" returns (default "7.11.0").
 HOST_API void setVersion(const std::string& version);
 
+// ---- modules ------------------------------------------------------------------
+// True while the shared library at path is loaded into this process.
+HOST_API bool isLibraryLoaded(const std::string& path);
+
 }  // namespace hostsim

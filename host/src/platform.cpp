@@ -1,0 +1,95 @@
+#include "platform.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace hostsim { namespace platform {
+
+#ifdef _WIN32
+
+namespace {
+std::string lastErrorText() {
+  const DWORD code = GetLastError();
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string why = length != 0 && text != nullptr ? std::string(text, length)
+                                                   : "error " + std::to_string(code);
+  LocalFree(text);
+  while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+  return why;
+}
+}  // namespace
+
+void* loadLibrary(const std::string& path, std::string& why) {
+  HMODULE library = LoadLibraryA(path.c_str());
+  if (library == nullptr) {
+    why = lastErrorText();
+    return nullptr;
+  }
+  // Pinned: FreeLibrary never unmaps it.
+  HMODULE pinned = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, path.c_str(), &pinned);
+  return library;
+}
+
+void* librarySymbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void unloadLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
+bool isLibraryLoaded(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
+
+std::string libraryFileOf(const void* address) {
+  HMODULE library = nullptr;
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<const char*>(address), &library)) {
+    return "";
+  }
+  char file[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(library, file, MAX_PATH);
+  return length == 0 || length == MAX_PATH ? std::string() : std::string(file, length);
+}
+
+long processId() { return static_cast<long>(GetCurrentProcessId()); }
+
+#else
+
+void* loadLibrary(const std::string& path, std::string& why) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (library == nullptr) {
+    const char* text = dlerror();
+    why = text != nullptr ? text : "?";
+  }
+  return library;
+}
+
+void* librarySymbol(void* library, const char* name) { return dlsym(library, name); }
+
+void unloadLibrary(void* library) { dlclose(library); }
+
+bool isLibraryLoaded(const std::string& path) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (library == nullptr) return false;
+  dlclose(library);
+  return true;
+}
+
+std::string libraryFileOf(const void* address) {
+  Dl_info info;
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "";
+  return info.dli_fname;
+}
+
+long processId() { return static_cast<long>(getpid()); }
+
+#endif
+
+}}  // namespace hostsim::platform
