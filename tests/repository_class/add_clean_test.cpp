@@ -9,6 +9,7 @@
 
 #include "host/session.h"
 #include "host/testing.h"
+#include "host/vqd.h"
 #include "repository_fixture.h"
 
 using hostsim::Arg;
@@ -330,6 +331,27 @@ TEST_F(CleanTest, DeletesTheDataFileWrittenInThisProcess) {
   vqArray* fresh = s.construct(kRepositoryClass);
   EXPECT_EQ(hostErrorOf([&] { s.call(fresh, "clean"); }).identifier, "");
   s.destroyObject(fresh);
+}
+
+TEST_F(CleanTest, ASecondWriteToFileReplacesTheDataFile) {
+  // Nothing holds the data file open between calls, so it can be replaced and
+  // deleted on every system, Windows included.
+  const std::string path = hostsim::tempdir() + "ZEB.vqd";
+  s.call(repo, "writeToFile");
+  s.call(repo, "add", AddInputs(arrays).args());  // id1, in the first file
+  s.call(repo, "writeToFile");
+  s.call(repo, "add", AddInputs(arrays).args());  // id2, in the new one
+  vqdFile* file = vqdOpen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr) << path;
+  vqArray* first = vqdGetVariable(file, "id1");
+  vqArray* second = vqdGetVariable(file, "id2");
+  EXPECT_EQ(first, nullptr);
+  EXPECT_NE(second, nullptr);
+  vqDestroyArray(first);
+  vqDestroyArray(second);
+  vqdClose(file);
+  s.call(repo, "clean");
+  EXPECT_FALSE(fileExists(path)) << path;
 }
 
 }  // namespace

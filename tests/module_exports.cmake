@@ -1,0 +1,38 @@
+# Checks that a shared library exports exactly the symbols in EXPECTED.
+#   cmake -DLIBRARY=file -DFORMAT=elf|pe -DTOOL=nm|objdump -DEXPECTED="a;b" -P module_exports.cmake
+# ELF: the dynamic symbols nm lists as defined; PE: objdump's export name table.
+if(FORMAT STREQUAL "pe")
+  set(arguments -p)
+else()
+  set(arguments -D --defined-only)
+endif()
+execute_process(COMMAND ${TOOL} ${arguments} ${LIBRARY} OUTPUT_VARIABLE listing
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${TOOL} could not read ${LIBRARY}")
+endif()
+
+string(REPLACE "\n" ";" lines "${listing}")
+set(exported "")
+set(in_name_table FALSE)
+foreach(line IN LISTS lines)
+  if(FORMAT STREQUAL "pe")
+    if(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+      set(in_name_table TRUE)
+    elseif(in_name_table AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+      list(APPEND exported "${CMAKE_MATCH_1}")
+    elseif(in_name_table)
+      set(in_name_table FALSE)
+    endif()
+  elseif(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+    list(APPEND exported "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+list(SORT exported)
+set(expected ${EXPECTED})
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "${LIBRARY} exports\n  ${exported}\nnot exactly\n  ${expected}")
+endif()
+message(STATUS "${LIBRARY} exports exactly: ${exported}")
