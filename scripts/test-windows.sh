@@ -32,14 +32,16 @@ mkdir -p "$deps"
 # no offer to install its .NET or browser components.
 export WINEPREFIX="$build/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+wineserver -k >/dev/null 2>&1 || true  # a server left behind by an interrupted run
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i </dev/null >/dev/null 2>&1
 fi
+wineserver -w
 # One wine server for the whole run, stopped on the way out. Wine's own
 # background processes start here, away from any pipe: started by a program
 # whose output is read (test discovery, ctest), they would hold its pipe open.
-wineserver -p || true  # one may be running already for this prefix
-trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 # HDF5, static, from Debian's source package.
