@@ -24,17 +24,27 @@ std::string lastErrorText() {
   while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
   return why;
 }
+
+// The loader takes backslashes only.
+std::string withBackslashes(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
 }  // namespace
 
 void* loadLibrary(const std::string& path, std::string& why) {
-  HMODULE library = LoadLibraryA(path.c_str());
+  const std::string file = withBackslashes(path);
+  // The DLLs the library needs are looked for in its own folder first.
+  HMODULE library = LoadLibraryExA(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library == nullptr) {
     why = lastErrorText();
     return nullptr;
   }
   // Pinned: FreeLibrary never unmaps it.
   HMODULE pinned = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, path.c_str(), &pinned);
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, file.c_str(), &pinned);
   return library;
 }
 
@@ -44,7 +54,9 @@ void* librarySymbol(void* library, const char* name) {
 
 void unloadLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
-bool isLibraryLoaded(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
+bool isLibraryLoaded(const std::string& path) {
+  return GetModuleHandleA(withBackslashes(path).c_str()) != nullptr;
+}
 
 std::string libraryFileOf(const void* address) {
   HMODULE library = nullptr;
