@@ -35,6 +35,8 @@ const char* const kModels[] = {"model", "other"};
 
 class OutOfMemory : public ::testing::Test {
  protected:
+  void SetUp() override { failingnew::alsoForLibrary(ZEB_MODULE_PATH); }
+
   // A repository with runs 1 ("alpha", instance 0) and 2 ("beta", instance
   // 1), signals 1..3 in run 1 (2 a child of 1, 3 with the source of 1) and
   // signal 4 in run 2, and run 2's tolerance changed.

@@ -7,15 +7,12 @@
 // the host's two internal-form conversions can be made to misbehave. The
 // program puts its own versions of three host functions in front of the
 // host's, and they forward to the host's own.
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <dlfcn.h>
 #endif
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -26,6 +23,7 @@
 
 #include "host/vkesh.h"
 #include "host_arrays.h"
+#include "import_table.h"
 #include "typed_map/typed_map.h"
 
 namespace hooks {
@@ -88,34 +86,12 @@ void realExternal(vqArray* a) { host().toExternal(a); }
 
 #ifdef _WIN32
 // Code in this program reaches the host DLL's functions through the
-// program's import table: the entry for the function imported under name is
-// pointed at inFront. Returns what the entry held, the host's own function.
+// program's import table: its entries for the three are pointed at the
+// versions above.
 void* redirectImport(const char* name, void* inFront) {
-  BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  for (const IMAGE_IMPORT_DESCRIPTOR* dll =
-           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-       dll->Name != 0; ++dll) {
-    const IMAGE_THUNK_DATA* names =
-        reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
-    IMAGE_THUNK_DATA* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
-    for (; names->u1.AddressOfData != 0; ++names, ++entry) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      const IMAGE_IMPORT_BY_NAME* imported =
-          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (std::strcmp(reinterpret_cast<const char*>(imported->Name), name) != 0) continue;
-      void* own = reinterpret_cast<void*>(entry->u1.Function);
-      DWORD protection;
-      VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, PAGE_READWRITE, &protection);
-      entry->u1.Function = reinterpret_cast<ULONG_PTR>(inFront);
-      VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, protection, &protection);
-      return own;
-    }
-  }
-  std::abort();  // the program does not import it: the test cannot work
+  void* own = zebtest::redirectImport(GetModuleHandleA(nullptr), name, inFront);
+  if (own == nullptr) std::abort();  // the program does not import it: the test cannot work
+  return own;
 }
 
 const HostFunctions& host() {
