@@ -65,15 +65,15 @@ constexpr uint64_t kUnwritten = 0xDEADBEEFCAFEF00DULL;
 
 class HOST_API Session {
  public:
-  // Loads the module (dlopen) from path and calls VRInitialize_<name>, then
-  // walks every package, class and method. Throws std::runtime_error on a
-  // load failure.
+  // Loads the module from path (dlopen, LoadLibrary) and calls
+  // VRInitialize_<name>, then walks every package, class and method. Throws
+  // std::runtime_error on a load failure.
   explicit Session(const std::string& modulePath, const std::string& moduleName = "zebvkesh");
   // The module library built next to the tests.
   static std::string defaultModulePath();
   ~Session();  // deletes the infos and method objects, unloads the module
 
-  void* symbol(const char* name) const;  // dlsym in the module
+  void* symbol(const char* name) const;  // an exported symbol of the module, or null
 
   const std::vector<PackageRecord>& packages() const { return packages_; }
   const std::vector<ClassRecord>& classes() const { return classes_; }
