@@ -41,7 +41,9 @@ apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list"
 apt-get "${apt_options[@]}" -qq update || echo "hdf5.sh: some source indexes could not be fetched" >&2
 (cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only hdf5)
 dsc=$(ls "$work"/hdf5_*.dsc | head -n 1)
-dpkg-source --no-check -x "$dsc" "$work/src" >/dev/null
+# apt has checked the files against the archive's signed index; the check of
+# the .dsc's own signature needs the maintainers' keys, and only warns.
+dpkg-source -x "$dsc" "$work/src" >"$work/extract.log" 2>&1 || { cat "$work/extract.log" >&2; exit 1; }
 
 # HDF5's configure-time test programs write their answers into the current
 # folder, so CMake runs from inside the build folder.
