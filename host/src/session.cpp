@@ -341,20 +341,29 @@ vqArray* Session::construct(const std::string& classFullName, const std::vector<
   {
     HostCallScope scope(name);
     void* native = c.info->createInstance(nullptr, 0, nullptr);
-    auto* iface = new vkesh::KeshInterface(c.info, vkesh::KeshNameID(classFullName.c_str()), native);
+    vkesh::KeshInterface* iface = nullptr;
+    try {
+      iface = new vkesh::KeshInterface(c.info, vkesh::KeshNameID(classFullName.c_str()), native);
+    } catch (...) {
+      c.info->destroyInstance(nullptr, native);
+      throw;
+    }
+    // Until the array holds it, this reference does: should making the array
+    // fail, letting go of it deletes the object and its native instance.
+    const vkesh::KeshInterfacePtr held(iface);
     obj = detail::createObjectArray(iface, classFullName.c_str(), nullptr);
     vqSetArrayScope(obj, 0);
   }
   if (ctor == nullptr) return obj;
-  std::vector<ArgumentSlot> inputs;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    inputs.push_back(makeInput(args[k], inputType(*ctor, k, where), k, where));
-  }
-  if (!ctor->variableInputs && inputs.size() != ctor->inputs.size()) {
-    fail("%s: %zu inputs given, but \"%s\" declares %zu", where.c_str(), inputs.size(),
-         ctor->name.c_str(), ctor->inputs.size());
-  }
   try {
+    std::vector<ArgumentSlot> inputs;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+      inputs.push_back(makeInput(args[k], inputType(*ctor, k, where), k, where));
+    }
+    if (!ctor->variableInputs && inputs.size() != ctor->inputs.size()) {
+      fail("%s: %zu inputs given, but \"%s\" declares %zu", where.c_str(), inputs.size(),
+           ctor->name.c_str(), ctor->inputs.size());
+    }
     Result r = invokeMethod(*ctor, inputs, -1, obj, where);
     r.release();  // a constructor hands back nothing but the object
   } catch (...) {

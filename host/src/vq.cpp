@@ -388,8 +388,13 @@ vqArray* createObjectArray(vkesh::KeshInterface* obj, const char* className, con
   a->className = className != nullptr ? className : "";
   a->hasSubclass = subclass != nullptr;
   if (subclass != nullptr) a->subclass = subclass;
+  try {
+    a->objects.push_back(obj);
+  } catch (...) {
+    vqDestroyArray(a);
+    throw;
+  }
   obj->addRef();
-  a->objects.push_back(obj);
   return a;
 }
 

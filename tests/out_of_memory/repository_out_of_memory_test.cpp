@@ -395,4 +395,36 @@ TEST_F(OutOfMemory, CleanRunsWholeOrChangesNothing) {
   }
 }
 
+// Making a host object when memory runs out, in the host or in the module:
+// the object and the native instance behind it go together, so a map's
+// payload is never left behind without an object.
+TEST_F(OutOfMemory, AnObjectThatCannotBeMadeLeavesNothingBehind) {
+  // The session registers the class's methods at its first object; that
+  // stays for the session.
+  s.destroyObject(s.construct("Corvane.zeb.Map", {arrays.scalar(vqDOUBLE_CLASS, 1), arrays.int32(7)}));
+  arrays.clear();
+  for (Allocator allocator : {Allocator::ModuleNew, Allocator::HostHeap}) {
+    SCOPED_TRACE(allocator == Allocator::ModuleNew ? "operator new" : "host allocator");
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+      const std::vector<Arg> specimens{arrays.scalar(vqDOUBLE_CLASS, 1), arrays.int32(7)};
+      const long blocksBefore = hostsim::liveBlocks();
+      const long arraysBefore = hostsim::liveArrays();
+      vqArray* map = nullptr;
+      failNth(allocator, n);
+      try {
+        map = s.construct("Corvane.zeb.Map", specimens);
+      } catch (const std::bad_alloc&) {
+      } catch (const vkesh::KeshOutOfMemoryException&) {
+      }
+      failNone();
+      if (map != nullptr) s.destroyObject(map);
+      EXPECT_EQ(hostsim::liveBlocks(), blocksBefore);
+      EXPECT_EQ(hostsim::liveArrays(), arraysBefore);
+      arrays.clear();
+      if (::testing::Test::HasFailure() || map != nullptr) break;
+    }
+  }
+}
+
 }  // namespace
