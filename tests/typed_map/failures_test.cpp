@@ -22,17 +22,15 @@
 #include <gtest/gtest.h>
 
 #include "host/vkesh.h"
+#include "failing_new.h"
 #include "host_arrays.h"
 #include "import_table.h"
 #include "typed_map/typed_map.h"
 
 namespace hooks {
-// The nth ordinary allocation from now throws std::bad_alloc (0: none).
-int failNewCountdown = 0;
-// After the next huMalloc, failNewCountdown is set to this (0: nothing).
+// After the next huMalloc, the failing allocator's countdown is set to this
+// (0: nothing).
 int failNewAfterHostBlock = 0;
-// Ordinary allocations not yet freed.
-long liveNew = 0;
 // The next vkeshConvertArrayToInternal returns this array instead of a new one.
 vqArray* internalResult = nullptr;
 // After the next vkeshConvertArrayToInternal, the next ordinary allocation fails.
@@ -54,7 +52,7 @@ const HostFunctions& host();
 void* huMallocInFront(std::size_t n) {
   void* block = host().huMalloc(n);
   if (failNewAfterHostBlock > 0) {
-    failNewCountdown = failNewAfterHostBlock;
+    failingnew::failCountdown = failNewAfterHostBlock;
     failNewAfterHostBlock = 0;
   }
   return block;
@@ -70,7 +68,7 @@ vqArray* toInternalInFront(const vqArray* a) {
   madeInternal.push_back(result);
   if (failNewAfterInternal) {
     failNewAfterInternal = false;
-    failNewCountdown = 1;
+    failingnew::failCountdown = 1;
   }
   return result;
 }
@@ -129,19 +127,6 @@ vqArray* vkeshConvertArrayToInternal(const vqArray* a) { return hooks::toInterna
 void vkeshConvertArrayToExternalInPlace(vqArray* a) { hooks::toExternalInFront(a); }
 #endif
 
-void* operator new(std::size_t size) {
-  if (hooks::failNewCountdown > 0 && --hooks::failNewCountdown == 0) throw std::bad_alloc();
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  ++hooks::liveNew;
-  return p;
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  --hooks::liveNew;
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -184,11 +169,11 @@ class FailuresTest : public LeakCheckedTest {
 };
 
 TEST_F(FailuresTest, NoMemoryFromTheHostMakesNoMapAndRunsNoConstructor) {
-  const long before = hooks::liveNew;
+  const long before = failingnew::liveBlocks;
   hostsim::failAllocation(1);
   AbstractVqWrapperDataMap* map = new VqWrapperDataMap<std::string, vqArray*>("char", "any");
   EXPECT_EQ(map, nullptr);
-  EXPECT_EQ(hooks::liveNew, before);  // no store was made
+  EXPECT_EQ(failingnew::liveBlocks, before);  // no store was made
 }
 
 TEST_F(FailuresTest, ConstructionThatRunsOutOfMemoryLeavesNothingBehind) {
@@ -199,7 +184,7 @@ TEST_F(FailuresTest, ConstructionThatRunsOutOfMemoryLeavesNothingBehind) {
   for (int nth = 1;; ++nth) {
     SCOPED_TRACE(testing::Message() << "allocation " << nth << " fails");
     const long blocks = hostsim::liveBlocks();
-    const long ordinary = hooks::liveNew;
+    const long ordinary = failingnew::liveBlocks;
     hooks::failNewAfterHostBlock = nth;
     AbstractVqWrapperDataMap* map = nullptr;
     try {
@@ -207,15 +192,15 @@ TEST_F(FailuresTest, ConstructionThatRunsOutOfMemoryLeavesNothingBehind) {
     } catch (const std::bad_alloc&) {
       ++failures;
       EXPECT_EQ(hostsim::liveBlocks(), blocks);
-      EXPECT_EQ(hooks::liveNew, ordinary);
+      EXPECT_EQ(failingnew::liveBlocks, ordinary);
       continue;
     }
-    hooks::failNewCountdown = 0;
+    failingnew::failCountdown = 0;
     ASSERT_NE(map, nullptr);
     EXPECT_STREQ(map->getKeyType(), keyName.c_str());
     delete map;
     EXPECT_EQ(hostsim::liveBlocks(), blocks);
-    EXPECT_EQ(hooks::liveNew, ordinary);
+    EXPECT_EQ(failingnew::liveBlocks, ordinary);
     break;
   }
   // The two names' copies and the store at least.
@@ -242,7 +227,7 @@ TEST_F(FailuresTest, RunningOutOfMemoryWhileStoringANewEntryGivesItsArrayBack) {
 
     hooks::failNewAfterInternal = true;
     EXPECT_THROW(map->insert(k2.get(), value.get()), std::bad_alloc);
-    EXPECT_EQ(hooks::failNewCountdown, 0);  // the failure was used up inside insert
+    EXPECT_EQ(failingnew::failCountdown, 0);  // the failure was used up inside insert
     EXPECT_FALSE(hostsim::isLiveArray(hooks::madeInternal.back()));
     EXPECT_EQ(hostsim::liveArrays(), arrays);
     EXPECT_EQ(hostsim::externalConversions(), externals + 1);
