@@ -45,7 +45,8 @@ void writeValuesOrFail(const vqArray* values, int32_t dataID) {
 
   const std::size_t dims[2] = {1, 1};
   const char* fields[2] = {"Time", "Data"};
-  TempArray record(vqCreateStructArray_730(2, dims, 2, fields));
+  // A struct the host cannot make is a failure like any other here.
+  TempArray record(madeByHost(vqCreateStructArray_730(2, dims, 2, fields)));
   vqSetFieldByNumber_730(record.get(), 0, 0, time.release());
   vqSetFieldByNumber_730(record.get(), 0, 1, data.release());
 

@@ -10,7 +10,8 @@ void VqArrayDestroyer::operator()(vqArray* array) const { destroyVqArray(array);
 
 vqArray* createNumericVqArray(std::size_t ndim, const std::size_t* dims, const char* className,
                               const void* values, std::size_t count) {
-  vqArray* array = vqCreateNumericArray_730(ndim, dims, vqClassIDFromClassName(className), vqREAL);
+  vqArray* array =
+      madeByHost(vqCreateNumericArray_730(ndim, dims, vqClassIDFromClassName(className), vqREAL));
   if (count > 0 && values != nullptr) {
     std::memcpy(vqGetData(array), values, count * vqGetElementSize(array));
   }

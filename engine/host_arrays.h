@@ -21,7 +21,8 @@ typedef std::unique_ptr<vqArray, VqArrayDestroyer> TempArray;
 // "double", ...) with the given dimensions, its first `count` elements copied
 // from `values` (count times the class's element size in bytes; `values` may
 // be null when count is 0). Scalars use 1 x 1, vectors 1 x N. The array is a
-// temporary of the running host call, owned by the caller.
+// temporary of the running host call, owned by the caller. Raises
+// vkesh::KeshOutOfMemoryException when the host cannot make it.
 vqArray* createNumericVqArray(std::size_t ndim, const std::size_t* dims, const char* className,
                               const void* values, std::size_t count);
 

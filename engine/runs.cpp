@@ -69,9 +69,11 @@ void SignalRepository::removeRun(int32_t runID) {
 }
 
 void SignalRepository::removeEmptyRun(int32_t runID) {
-  // Only the newest id can be given back: lowering the counter after
-  // removing an older run would hand out the id of a live run again.
-  const bool newest = (runID == lastRunID());
+  // Only the newest id that run creation handed out can be given back:
+  // lowering the counter after removing an older run would hand out the id
+  // of a live run again, and a run entered under 0 or below (setDateCreated)
+  // must not turn the counter back to ids below 1.
+  const bool newest = runID > 0 && runID == lastRunID();
   removeRun(runID);
   if (newest) giveBackNewestRunID();
 }
@@ -80,6 +82,8 @@ void SignalRepository::deleteInstanceID(int32_t instanceID) {
   const boost::unordered_map<int32_t, std::vector<int32_t> >::const_iterator runs =
       runsByInstance.find(instanceID);
   if (runs == runsByInstance.end()) return;
+  // Copied before the first removal, which changes the list; nothing after
+  // it allocates.
   const std::vector<int32_t> ids = runs->second;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (isValidRunID(ids[i])) removeRun(ids[i]);

@@ -92,9 +92,11 @@ vqArray* numericScalar(const char* className, T value) {
   return createNumericVqArray(2, dims, className, &value, 1);
 }
 
+vqArray* text(const char* value) { return madeByHost(vqCreateString(value)); }
+
 vqArray* newStruct(const char* const* names, int count) {
   const std::size_t dims[2] = {1, 1};
-  return vqCreateStructArray_730(2, dims, count, const_cast<const char**>(names));
+  return madeByHost(vqCreateStructArray_730(2, dims, count, const_cast<const char**>(names)));
 }
 
 }  // namespace
@@ -147,7 +149,7 @@ vqArray* toleranceToStruct(const Tolerance& t) {
   for (int i = 0; i < 9; ++i) {
     vqSetFieldByNumber_730(s.get(), 0, i + 1, numericScalar<double>("double", values[i]));
   }
-  vqSetFieldByNumber_730(s.get(), 0, 10, vqCreateString(t.fcnCall.c_str()));
+  vqSetFieldByNumber_730(s.get(), 0, 10, text(t.fcnCall.c_str()));
   return s.release();
 }
 
@@ -155,10 +157,10 @@ vqArray* syncOptionsToStruct(const SyncOptions& o) {
   TempArray s(newStruct(kSyncFields, kSyncFieldCount));
   const char* sync = syncMethodName(o.SyncMethod);
   const char* interp = interpMethodName(o.InterpMethod);
-  vqSetFieldByNumber_730(s.get(), 0, 0, vqCreateString(sync ? sync : ""));
-  vqSetFieldByNumber_730(s.get(), 0, 1, vqCreateString(interp ? interp : ""));
+  vqSetFieldByNumber_730(s.get(), 0, 0, text(sync ? sync : ""));
+  vqSetFieldByNumber_730(s.get(), 0, 1, text(interp ? interp : ""));
   vqSetFieldByNumber_730(s.get(), 0, 2, numericScalar<double>("double", o.UniformTimeInterval));
-  vqSetFieldByNumber_730(s.get(), 0, 3, vqCreateString(o.customSyncMethod.c_str()));
+  vqSetFieldByNumber_730(s.get(), 0, 3, text(o.customSyncMethod.c_str()));
   vqSetFieldByNumber_730(s.get(), 0, 4, numericScalar<int32_t>("int32", o.syncType));
   return s.release();
 }

@@ -7,6 +7,9 @@
 
 namespace zeb {
 
+// Both builders raise vkesh::KeshOutOfMemoryException, leaving no array
+// behind, when the host cannot make an array.
+
 // A new 1x1 host struct with the eleven tolerance fields in record order:
 // toleranceType a 1x1 int32, the nine values 1x1 doubles, fcnCall a char row.
 // The caller owns the struct (as a rule it becomes a method output).

@@ -3,6 +3,7 @@
 #include "engine/data_file.h"
 #include "engine/host_arrays.h"
 #include "engine/signal_record.h"
+#include "errors/errors.h"
 
 namespace zeb {
 
@@ -29,11 +30,11 @@ vqArray* doubleRow(const std::vector<double>& values) {
   return createNumericVqArray(2, dims, "double", values.data(), values.size());
 }
 
-vqArray* text(const std::string& value) { return vqCreateString(value.c_str()); }
+vqArray* text(const std::string& value) { return madeByHost(vqCreateString(value.c_str())); }
 
 // A new array sharing the data of a kept one; null stays null.
 vqArray* sharedCopy(const VqArrayPtr& kept) {
-  return kept ? vqCreateSharedDataCopy(kept.get()) : nullptr;
+  return kept ? madeByHost(vqCreateSharedDataCopy(kept.get())) : nullptr;
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ vqArray* Data::toStruct() const {
   const char* names[kSignalStructFieldCount];
   for (int i = 0; i < kSignalStructFieldCount; ++i) names[i] = kSignalStructFields[i];
   // Destroyed with every field made so far if reading the values fails.
-  TempArray record(vqCreateStructArray_730(2, dims, kSignalStructFieldCount, names));
+  TempArray record(madeByHost(vqCreateStructArray_730(2, dims, kSignalStructFieldCount, names)));
   vqArray* s = record.get();
 
   vqSetFieldByNumber_730(s, 0, 0, int32Scalar(DataID));
@@ -58,7 +59,8 @@ vqArray* Data::toStruct() const {
   vqSetFieldByNumber_730(s, 0, 9, int32Scalar(TimeDim));
   vqSetFieldByNumber_730(s, 0, 10, int32Row(SampleDims));
   if (PortIndex == -1) {
-    vqSetFieldByNumber_730(s, 0, 11, vqCreateNumericMatrix_730(0, 0, vqINT32_CLASS, vqREAL));
+    vqSetFieldByNumber_730(s, 0, 11,
+                           madeByHost(vqCreateNumericMatrix_730(0, 0, vqINT32_CLASS, vqREAL)));
   } else {
     vqSetFieldByNumber_730(s, 0, 11, int32Scalar(PortIndex));
   }

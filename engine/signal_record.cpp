@@ -18,18 +18,13 @@ const double lineColorPalette[16][3] = {
 
 const char* const lineStyles[4] = {"-", "--", ":", "-."};
 
-namespace {
+VqArrayPtr makeVqArrayPtr(vqArray* array) { return VqArrayPtr(array, destroyVqArray); }
 
-// Makes a kept array persistent and holds it; null stays null.
-VqArrayPtr keep(vqArray* array) {
-  VqArrayPtr held = makeVqArrayPtr(array);
-  if (array != nullptr) vqSetArrayScope(array, 0);
+VqArrayPtr keepNewArray(vqArray* made) {
+  VqArrayPtr held = makeVqArrayPtr(madeByHost(made));
+  vqSetArrayScope(made, 0);
   return held;
 }
-
-}  // namespace
-
-VqArrayPtr makeVqArrayPtr(vqArray* array) { return VqArrayPtr(array, destroyVqArray); }
 
 Data::Data(std::string rootSource, std::string timeSource, std::string dataSource,
            VqArrayPtr dataValues, std::string blockSource, std::string modelSource,
@@ -82,10 +77,14 @@ void Data::assignLineStyle() {
 
 Data* Data::clone(bool storeInFile) const {
   // Values kept in the data file are read back, so the clone carries them.
-  VqArrayPtr values =
-      storedInFile ? keep(readSignalValues(DataID))
-                   : keep(DataValues ? vqDuplicateArray(DataValues.get()) : nullptr);
-  VqArrayPtr meta = keep(MetaData ? vqDuplicateArray(MetaData.get()) : nullptr);
+  VqArrayPtr values;
+  if (storedInFile) {
+    values = keepNewArray(readSignalValues(DataID));
+  } else if (DataValues) {
+    values = keepNewArray(vqDuplicateArray(DataValues.get()));
+  }
+  VqArrayPtr meta;
+  if (MetaData) meta = keepNewArray(vqDuplicateArray(MetaData.get()));
   return new Data(RootSource, TimeSource, DataSource, values, BlockSource, ModelSource,
                   SignalLabel, TimeDim, SampleDims, PortIndex, Channel, Vorn, RunID, meta,
                   storeInFile, rootDataSrc, instanceID);

@@ -20,6 +20,12 @@ typedef boost::shared_ptr<vqArray> VqArrayPtr;
 // deleter. Does not change the array's scope.
 VqArrayPtr makeVqArrayPtr(vqArray* array);
 
+// Keeps an array the module has just made (a copy of an input, or of a kept
+// array): made persistent and held under a VqArrayPtr. A null array is one
+// the host could not make: raises vkesh::KeshOutOfMemoryException (see
+// madeByHost). Should holding fail, the array is destroyed.
+VqArrayPtr keepNewArray(vqArray* made);
+
 // The default line colours (16 RGB triples) and dash styles ("-", "--", ":",
 // "-."). A new record takes the next entry of the cycle: colour c mod 16,
 // style (c div 16) mod 4, where c counts the records built in this process
@@ -56,15 +62,17 @@ class Data {
   // style, own comparison settings or links. Values kept in the data file are
   // read back from it first, so a clone always carries the values. Raises what
   // reading (FILE_NOT_LOCATED, NON_EXISTENT "ID") or writing (INPUT_MISMATCH
-  // "timeseries", when storeInFile is true) the values raises. The caller owns
-  // the result.
+  // "timeseries", when storeInFile is true) the values raises, and
+  // vkesh::KeshOutOfMemoryException when the host cannot make a copy (no id is
+  // taken then). The caller owns the result.
   Data* clone(bool storeInFile) const;
 
   // The host struct of the record (19 fields, see signal_export.h): a
   // temporary of the running host call, owned by the caller. Values kept in
   // the data file are read back into a new timeseries object. Raises
-  // FILE_NOT_LOCATED or NON_EXISTENT "ID" when they cannot be read; no host
-  // array is left behind then.
+  // FILE_NOT_LOCATED or NON_EXISTENT "ID" when they cannot be read, and
+  // vkesh::KeshOutOfMemoryException when the host cannot make an array; no
+  // host array is left behind then.
   vqArray* toStruct() const;
 
   // ---- drawing -----------------------------------------------------------
@@ -110,31 +118,34 @@ class Data {
   Tolerance inheritedTolerance() const;
   SyncOptions inheritedSyncOptions() const;
 
-  // ---- field access (copies; host arrays shared) ----------------------------
+  // ---- field access ------------------------------------------------------------
+  // Texts and lists by reference, valid while the record lives and is not
+  // changed, so that reading them never allocates (a removal reads them after
+  // it has begun to change the tables); host arrays by shared pointer.
   const std::vector<int32_t>& getChildIDs() const { return childIDs; }
   bool hasNoChildren() const { return childIDs.empty(); }
   int32_t getDataID() const { return DataID; }
   int32_t getRunID() const { return RunID; }
-  std::string getRootSource() const { return RootSource; }
-  std::string getTimeSource() const { return TimeSource; }
-  std::string getDataSource() const { return DataSource; }
+  const std::string& getRootSource() const { return RootSource; }
+  const std::string& getTimeSource() const { return TimeSource; }
+  const std::string& getDataSource() const { return DataSource; }
   // Null while the values live in the data file.
   VqArrayPtr getDataValues() const { return DataValues; }
-  std::string getBlockSource() const { return BlockSource; }
-  std::string getModelSource() const { return ModelSource; }
-  std::string getSignalLabel() const { return SignalLabel; }
+  const std::string& getBlockSource() const { return BlockSource; }
+  const std::string& getModelSource() const { return ModelSource; }
+  const std::string& getSignalLabel() const { return SignalLabel; }
   int32_t getTimeDim() const { return TimeDim; }
-  std::vector<int32_t> getSampleDims() const { return SampleDims; }
+  const std::vector<int32_t>& getSampleDims() const { return SampleDims; }
   int32_t getPortIndex() const { return PortIndex; }
-  std::vector<int32_t> getChannel() const { return Channel; }
-  std::string getVorn() const { return Vorn; }
+  const std::vector<int32_t>& getChannel() const { return Channel; }
+  const std::string& getVorn() const { return Vorn; }
   bool getVisible() const { return visible; }
-  std::vector<double> getLineColor() const { return LineColor; }
-  std::string getLineDashed() const { return LineDashed; }
+  const std::vector<double>& getLineColor() const { return LineColor; }
+  const std::string& getLineDashed() const { return LineDashed; }
   VqArrayPtr getMetaData() const { return MetaData; }
   bool isStoredInFile() const { return storedInFile; }
   bool getHasParent() const { return hasParent; }
-  std::string getRootDataSrc() const { return rootDataSrc; }
+  const std::string& getRootDataSrc() const { return rootDataSrc; }
   int32_t getParentID() const { return ParentID; }
   int32_t getInstanceID() const { return instanceID; }
 

@@ -109,7 +109,9 @@ class SignalRepository {
   // children (not grandchildren) with it; a child unlinks itself from its
   // parent. Raises NON_EXISTENT "ID" when the id, or the parent of a child,
   // names no signal (nothing changed). Child ids that no longer name a signal
-  // are skipped.
+  // are skipped. Whatever can run out of memory happens before the first
+  // table changes, so a failed removal leaves every table as it was; the
+  // same holds for removeRun, removeEmptyRun and deleteInstanceID.
   void remove(int32_t dataID);
 
   // The DataSource of a signal; NON_EXISTENT "ID" when the id names none.
@@ -167,10 +169,11 @@ class SignalRepository {
   // Links of other runs' signals to removed signals are left as they are.
   // NON_EXISTENT "Run ID" (nothing changed) when the run does not exist.
   void removeRun(int32_t runID);
-  // Removes a run as removeRun does; when it is the newest run (no run was
-  // created after it) its id is given back to the next createEmptyRun. An
-  // older run is removed without giving back its id, so that no live run's
-  // id is handed out twice. NON_EXISTENT "Run ID" as removeRun.
+  // Removes a run as removeRun does; when it is the newest run that run
+  // creation handed out (no run was created after it, and its id is 1 or
+  // more) its id is given back to the next createEmptyRun. Any other run is
+  // removed without giving back its id, so that no live run's id is handed
+  // out twice and run ids stay 1 or more. NON_EXISTENT "Run ID" as removeRun.
   void removeEmptyRun(int32_t runID);
   // Removes every run of the instance, in creation order; nothing for an
   // instance without runs. The instance stays known with no runs.
@@ -332,7 +335,7 @@ class SignalRepository {
   // getDataByRunIndex.
   const DataPtr& runRecordAt(int32_t runID, int32_t index) const;
   // Takes an existing signal out of every table and grouping column, without
-  // looking at its links.
+  // looking at its links. Never allocates, so it cannot fail part-way.
   void eraseSignal(const DataPtr& record);
   // Swaps every table and grouping column with other's (not the switch of
   // writing to file, nor the host-object count). Never throws.

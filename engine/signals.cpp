@@ -115,6 +115,8 @@ void SignalRepository::remove(int32_t dataID) {
 }
 
 void SignalRepository::removeChildren(int32_t dataID) {
+  // The one allocation of a removal, made before anything changes: the list
+  // is copied because the loop changes the records that list children.
   const std::vector<int32_t> children = storedRecord(dataID)->getChildIDs();
   for (std::vector<int32_t>::const_iterator it = children.begin(); it != children.end(); ++it) {
     DataByIDMap::iterator child = dataByID.find(*it);
@@ -129,6 +131,7 @@ void SignalRepository::removeChildren(int32_t dataID) {
   }
 }
 
+// Lookups and erasures only: the record's texts are read by reference.
 void SignalRepository::eraseSignal(const DataPtr& record) {
   const int32_t dataID = record->getDataID();
   unindexColumns(dataID);

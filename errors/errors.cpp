@@ -1,6 +1,7 @@
 #include "errors/errors.h"
 
 #include "host/cv_services.h"
+#include "host/exceptions.h"
 #include "host/v_dispatcher.h"
 
 namespace zeb {
@@ -19,6 +20,11 @@ void throwFromMessageID(const gx::i18n::BaseMsgID& id) {
 
 void destroyVqArray(vqArray* array) {
   if (array != nullptr) vqDestroyArray(array);
+}
+
+vqArray* madeByHost(vqArray* array) {
+  if (array == nullptr) throw vkesh::KeshOutOfMemoryException();
+  return array;
 }
 
 }  // namespace zeb

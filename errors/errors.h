@@ -19,4 +19,11 @@ const char* currentFunctionName();
 // array when it is not null.
 void destroyVqArray(vqArray* array);
 
+// The array a host creator (vqCreate..., vqDuplicateArray, a shared copy)
+// has just returned. Null means the host could not make it: raises
+// vkesh::KeshOutOfMemoryException, the error for a host-facing object that
+// cannot be made. Every array the module makes passes through here before
+// it is used.
+vqArray* madeByHost(vqArray* array);
+
 }  // namespace zeb

@@ -1,6 +1,6 @@
 #include "invoke/outputs.h"
 
-#include "host/exceptions.h"
+#include "errors/errors.h"
 
 namespace zeb {
 
@@ -20,8 +20,7 @@ void writeInt32(ArgumentSlot& cell, int32_t value) { cell.int64Value = value; }
 void writeLogical(ArgumentSlot& cell, bool value) { cell.raw = value ? 1 : 0; }
 
 void writeArray(ArgumentSlot& cell, vqArray* array) {
-  if (array == nullptr) throw vkesh::KeshOutOfMemoryException();
-  cell.array = array;
+  cell.array = madeByHost(array);
 }
 
 }  // namespace zeb

@@ -88,13 +88,6 @@ std::vector<int32_t> optionalIntegerVector(const vqArray* a, const char* label) 
   return entries;
 }
 
-// A kept copy of a host array: persistent, released with its last holder.
-VqArrayPtr keep(vqArray* copy) {
-  VqArrayPtr kept = makeVqArrayPtr(copy);
-  vqSetArrayScope(kept.get(), 0);
-  return kept;
-}
-
 }  // namespace
 
 void SignalRepositoryConstructor::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -107,7 +100,7 @@ void SignalRepositoryPutData::invoke(void* /*context*/, int32_t* /*outputCount*/
   std::string rootSource = textOf(inputs[3]);
   std::string timeSource = textOf(inputs[4]);
   std::string dataSource = textOf(inputs[5]);
-  VqArrayPtr dataValues = keep(vqDuplicateArray(inputs[6].array));
+  VqArrayPtr dataValues = keepNewArray(vqDuplicateArray(inputs[6].array));
   std::string blockSource = textOf(inputs[7]);
   std::string modelSource = textOf(inputs[8]);
   std::string signalLabel = textOf(inputs[9]);
@@ -121,7 +114,7 @@ void SignalRepositoryPutData::invoke(void* /*context*/, int32_t* /*outputCount*/
       optionalIntegerVector<ZEB::zeb::NOT_1BY2VECTOR>(inputs[13].array, labels::kChannel);
   std::string vorn = vqIsEmpty(inputs[14].array) ? std::string() : vqArrayToStdString(inputs[14].array);
   const int32_t runID = inputs[2].int32Value;
-  VqArrayPtr metaData = keep(vqCreateSharedDataCopy(inputs[15].array));
+  VqArrayPtr metaData = keepNewArray(vqCreateSharedDataCopy(inputs[15].array));
   const int32_t parentID =
       optionalCount(inputs[16].array, false, labels::kParentDataId, labels::kParentId);
   std::string rootDataSrc = textOf(inputs[17]);

@@ -32,7 +32,8 @@ vqArray* numericRow(const void* values, std::size_t count, const char* className
 SignalRepository& lookupRepository(const vqArray* object) {
   SignalRepository* engine =
       static_cast<SignalRepository*>(nativeObjectOf(object, kRepositoryClassName));
-  // An engine forgotten by "clean" no longer matches the id counters.
+  // An engine forgotten by "clean" is no longer the current repository,
+  // though host objects made before the reset still hold it.
   if (engine != currentRepository()) raiseInvalidObject();
   return *engine;
 }
@@ -179,10 +180,10 @@ vqArray* int32Row(int32_t value) { return numericRow(&value, 1, "int32"); }
 
 vqArray* doubleRow(double value) { return numericRow(&value, 1, "double"); }
 
-vqArray* textOutput(const std::string& text) { return vqCreateString(text.c_str()); }
+vqArray* textOutput(const std::string& text) { return madeByHost(vqCreateString(text.c_str())); }
 
-vqArray* flagOutput(bool flag) { return vqCreateLogicalScalar(flag); }
+vqArray* flagOutput(bool flag) { return madeByHost(vqCreateLogicalScalar(flag)); }
 
-vqArray* emptyOutput(const vqArray* like) { return vqCreateEmptyCopy(like); }
+vqArray* emptyOutput(const vqArray* like) { return madeByHost(vqCreateEmptyCopy(like)); }
 
 }  // namespace zeb

@@ -134,7 +134,9 @@ ParsedValue parsedValueForm(SignalRepository& repository, int32_t inputCount,
                             const ArgumentSlot* inputs, int32_t (*parse)(const std::string&));
 
 // ---- output builders -----------------------------------------------------------------
-// Each returns a new host array for an output cell; the host takes it over.
+// Each returns a new host array for an output cell, written with writeArray;
+// the host takes it over. Each raises vkesh::KeshOutOfMemoryException when
+// the host cannot make the array.
 
 // A 1-by-n int32 row (1-by-0 when empty).
 vqArray* int32Row(const std::vector<int32_t>& values);

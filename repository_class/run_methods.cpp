@@ -30,14 +30,14 @@ void SignalRepositoryGetRunID::invoke(void* /*context*/, int32_t* /*outputCount*
     ZEB::zeb::INPUT_MISMATCH id(labels::kInteger);
     throwFromMessageID(id);
   }
-  outputs[0].array = int32Row(repository.getRunID(truncateScalar(position)));
+  writeArray(outputs[0], int32Row(repository.getRunID(truncateScalar(position))));
 }
 
 void SignalRepositoryGetRunName::invoke(void* /*context*/, int32_t* /*outputCount*/,
                                         ArgumentSlot* outputs, int32_t /*inputCount*/,
                                         ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  outputs[0].array = textOutput(repository.getRunName(inputs[1].int32Value));
+  writeArray(outputs[0], textOutput(repository.getRunName(inputs[1].int32Value)));
 }
 
 void SignalRepositorySetRunName::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -51,7 +51,7 @@ void SignalRepositoryGetVersion::invoke(void* /*context*/, int32_t* /*outputCoun
                                         ArgumentSlot* outputs, int32_t /*inputCount*/,
                                         ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  outputs[0].array = textOutput(repository.getVersion(inputs[1].int32Value));
+  writeArray(outputs[0], textOutput(repository.getVersion(inputs[1].int32Value)));
 }
 
 void SignalRepositoryGetRunCount::invoke(void* /*context*/, int32_t* outputCount,
@@ -59,7 +59,7 @@ void SignalRepositoryGetRunCount::invoke(void* /*context*/, int32_t* outputCount
                                          ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   setOutputCountToOne(outputCount);
-  outputs[0].array = int32Row(repository.getRunCount());
+  writeArray(outputs[0], int32Row(repository.getRunCount()));
 }
 
 void SignalRepositoryGetSignalCount::invoke(void* /*context*/, int32_t* outputCount,
@@ -83,7 +83,7 @@ void SignalRepositoryGetSignalCount::invoke(void* /*context*/, int32_t* outputCo
     ZEB::zeb::INVALID_SIGNATURE id;
     throwFromMessageID(id);
   }
-  outputs[0].array = int32Row(count);
+  writeArray(outputs[0], int32Row(count));
 }
 
 void SignalRepositoryIsValidRunID::invoke(void* /*context*/, int32_t* outputCount,
@@ -91,14 +91,14 @@ void SignalRepositoryIsValidRunID::invoke(void* /*context*/, int32_t* outputCoun
                                           ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   setOutputCountToOne(outputCount);
-  outputs[0].array = flagOutput(repository.isValidRunID(inputs[1].int32Value));
+  writeArray(outputs[0], flagOutput(repository.isValidRunID(inputs[1].int32Value)));
 }
 
 void SignalRepositoryGetDateCreated::invoke(void* /*context*/, int32_t* /*outputCount*/,
                                             ArgumentSlot* outputs, int32_t /*inputCount*/,
                                             ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  outputs[0].array = doubleRow(repository.getDateCreated(inputs[1].int32Value));
+  writeArray(outputs[0], doubleRow(repository.getDateCreated(inputs[1].int32Value)));
 }
 
 void SignalRepositorySetDateCreated::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -131,7 +131,7 @@ void SignalRepositoryGetAllRunIDs::invoke(void* /*context*/, int32_t* /*outputCo
                                           ArgumentSlot* outputs, int32_t /*inputCount*/,
                                           ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  outputs[0].array = int32Row(repository.getAllRunIDs(inputs[1].int32Value));
+  writeArray(outputs[0], int32Row(repository.getAllRunIDs(inputs[1].int32Value)));
 }
 
 void SignalRepositoryDeleteInstanceID::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -179,7 +179,7 @@ void SignalRepositoryGetBlkSrcByIndex::invoke(void* /*context*/, int32_t* output
     ZEB::zeb::NON_EXISTENT id(labels::kIndex);
     throwFromMessageID(id);
   }
-  outputs[0].array = textOutput(repository.getBlkSrcByIndex(position - 1));
+  writeArray(outputs[0], textOutput(repository.getBlkSrcByIndex(position - 1)));
 }
 
 void SignalRepositoryGetSignalIdFromColumn::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -198,7 +198,7 @@ void SignalRepositoryGetGroup::invoke(void* /*context*/, int32_t* /*outputCount*
   const std::string columnName = textOf(inputs[2]);
   const int32_t order = parseOrder(textOf(inputs[3]));
   const int32_t column = parseColumn(columnName);
-  outputs[0].array = textOutput(repository.getGroup(inputs[1].int32Value, column, order));
+  writeArray(outputs[0], textOutput(repository.getGroup(inputs[1].int32Value, column, order)));
 }
 
 void SignalRepositoryGetGroupCount::invoke(void* /*context*/, int32_t* /*outputCount*/,

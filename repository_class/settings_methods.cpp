@@ -74,7 +74,7 @@ void addressGetter(ArgumentSlot* outputs, int32_t inputCount, ArgumentSlot* inpu
                    Getter getter) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const int32_t signalId = addressForm(repository, inputCount, inputs);
-  outputs[0].array = (repository.*getter)(signalId);
+  writeArray(outputs[0], (repository.*getter)(signalId));
 }
 
 // Run method with a "double scalar" value, taken unchanged.
@@ -88,7 +88,7 @@ void doubleRunSetter(ArgumentSlot* inputs, Setter setter) {
 template <typename Getter>
 void runGetter(ArgumentSlot* outputs, ArgumentSlot* inputs, Getter getter) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
-  outputs[0].array = (repository.*getter)(inputs[1].int32Value);
+  writeArray(outputs[0], (repository.*getter)(inputs[1].int32Value));
 }
 
 int32_t parseSync(const std::string& name) { return parseSyncMethod(name); }

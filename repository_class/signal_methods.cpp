@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "engine/host_arrays.h"
 #include "engine/signal_record.h"
 #include "engine/signal_repository.h"
 #include "host/msgid.h"
@@ -29,11 +30,11 @@ void SignalRepositoryGetData::invoke(void* /*context*/, int32_t* outputCount, Ar
   if (inputCount == 2) {
     const vqArray* key = inputs[1].array;
     if (isIntegerClass(key) && vqIsScalar(key) && !vqIsEmpty(key)) {
-      outputs[0].array = repository.getData(truncateScalar(key)).toStruct();
+      writeArray(outputs[0], repository.getData(truncateScalar(key)).toStruct());
       return;
     }
     if (vqGetClassID(key) == vqCHAR_CLASS && !vqIsEmpty(key)) {
-      outputs[0].array = repository.getDataBySource(vqArrayToStdString(key)).toStruct();
+      writeArray(outputs[0], repository.getDataBySource(vqArrayToStdString(key)).toStruct());
       return;
     }
   } else if (inputCount == 3) {
@@ -43,8 +44,8 @@ void SignalRepositoryGetData::invoke(void* /*context*/, int32_t* outputCount, Ar
       ZEB::zeb::NOT_INTEGER_SCALAR id(labels::kIndexOrDataRunId);
       throwFromMessageID(id);
     }
-    outputs[0].array =
-        repository.getDataByRunIndex(truncateScalar(run), truncateScalar(index)).toStruct();
+    writeArray(outputs[0],
+               repository.getDataByRunIndex(truncateScalar(run), truncateScalar(index)).toStruct());
     return;
   }
   ZEB::zeb::INVALID_SIGNATURE id;
@@ -72,7 +73,7 @@ void SignalRepositoryGetVisible::invoke(void* /*context*/, int32_t* /*outputCoun
                                         ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const bool visible = repository.getVisible(addressForm(repository, inputCount, inputs));
-  outputs[0].array = flagOutput(visible);
+  writeArray(outputs[0], flagOutput(visible));
 }
 
 void SignalRepositoryIsToleranceInherited::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -80,7 +81,7 @@ void SignalRepositoryIsToleranceInherited::invoke(void* /*context*/, int32_t* /*
                                                   ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const Data record = repository.getData(addressForm(repository, inputCount, inputs));
-  outputs[0].array = flagOutput(record.isToleranceInherited());
+  writeArray(outputs[0], flagOutput(record.isToleranceInherited()));
 }
 
 void SignalRepositoryIsSyncOptionsInherited::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -88,7 +89,7 @@ void SignalRepositoryIsSyncOptionsInherited::invoke(void* /*context*/, int32_t* 
                                                     ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const Data record = repository.getData(addressForm(repository, inputCount, inputs));
-  outputs[0].array = flagOutput(record.isSyncOptionsInherited());
+  writeArray(outputs[0], flagOutput(record.isSyncOptionsInherited()));
 }
 
 void SignalRepositoryGetChildren::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -102,8 +103,12 @@ void SignalRepositoryGetChildren::invoke(void* /*context*/, int32_t* /*outputCou
   std::vector<int32_t> children;
   if (hasChildren) children = repository.getChildren(signalId);
   const int32_t parentId = repository.getParentID(signalId);
-  outputs[0].array = flagOutput(!isChild);
-  outputs[1].array = hasChildren ? int32Row(children) : emptyOutput(inputs[1].array);
+  // Both arrays are made before either cell is written: when the second
+  // cannot be made, the first goes with the failed call.
+  TempArray isRoot(flagOutput(!isChild));
+  TempArray childList(hasChildren ? int32Row(children) : emptyOutput(inputs[1].array));
+  writeArray(outputs[0], isRoot.release());
+  writeArray(outputs[1], childList.release());
   writeInt32(outputs[2], parentId);
 }
 
@@ -113,8 +118,7 @@ void SignalRepositorySetMetaData::invoke(void* /*context*/, int32_t* /*outputCou
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const ArrayAddress address =
       arrayAddressForm(repository, inputCount, inputs, &kAnyValue, labels::kIndex);
-  VqArrayPtr metaData = makeVqArrayPtr(vqCreateSharedDataCopy(address.value));
-  vqSetArrayScope(metaData.get(), 0);
+  VqArrayPtr metaData = keepNewArray(vqCreateSharedDataCopy(address.value));
   repository.setMetaData(address.signalId, metaData);
 }
 
@@ -124,7 +128,7 @@ void SignalRepositoryGetRootDataSource::invoke(void* /*context*/, int32_t* /*out
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const std::string source =
       repository.getRootDataSource(addressForm(repository, inputCount, inputs));
-  outputs[0].array = textOutput(source);
+  writeArray(outputs[0], textOutput(source));
 }
 
 void SignalRepositoryGetInstanceID::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -163,7 +167,7 @@ void SignalRepositoryIsValidSignalID::invoke(void* /*context*/, int32_t* outputC
   SignalRepository& repository = lookupRepository(inputs[0].array);
   setOutputCountToOne(outputCount);
   const bool valid = repository.isValidSignalID(inputs[1].int32Value, inputs[2].int32Value);
-  outputs[0].array = flagOutput(valid);
+  writeArray(outputs[0], flagOutput(valid));
 }
 
 void SignalRepositoryGetIDByRunAndIndex::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -171,7 +175,7 @@ void SignalRepositoryGetIDByRunAndIndex::invoke(void* /*context*/, int32_t* /*ou
                                                 ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const int32_t signalId = repository.getIDByRunAndIndex(inputs[1].int32Value, inputs[2].int32Value);
-  outputs[0].array = int32Row(signalId);
+  writeArray(outputs[0], int32Row(signalId));
 }
 
 void SignalRepositoryGetDataByRunIndex::invoke(void* /*context*/, int32_t* /*outputCount*/,
@@ -179,7 +183,7 @@ void SignalRepositoryGetDataByRunIndex::invoke(void* /*context*/, int32_t* /*out
                                                ArgumentSlot* inputs) {
   SignalRepository& repository = lookupRepository(inputs[0].array);
   const int32_t runId = repository.getRunID(inputs[1].int32Value);
-  outputs[0].array = repository.getDataByRunIndex(runId, inputs[2].int32Value).toStruct();
+  writeArray(outputs[0], repository.getDataByRunIndex(runId, inputs[2].int32Value).toStruct());
 }
 
 }  // namespace zeb

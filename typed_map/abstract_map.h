@@ -51,7 +51,9 @@ class AbstractVqWrapperDataMap : public MemoryOperationOverloads {
   // present key keeps its position and its old value is released. The key is
   // converted first, then the value; a refused key raises
   // TYPE_MISMATCH("key"), a refused value TYPE_MISMATCH("value"), and either
-  // leaves the map unchanged. "any" maps accept every array.
+  // leaves the map unchanged. "any" maps accept every array; when the host
+  // cannot make the array an "any" map keeps, vkesh::KeshOutOfMemoryException
+  // is raised and the map is unchanged.
   virtual void insert(const vqArray* key, const vqArray* value) = 0;
 
   // The number of entries.

@@ -101,8 +101,7 @@ void VqWrapperDataMap<K, V>::insert(const vqArray* key, const vqArray* value) {
   const K k = zeb::typed_map_detail::keyFromHost<K>(keyLabel, key);
   if constexpr (zeb::typed_map_detail::kHoldsHostArrays<V>) {
     if (value == nullptr) zeb::throwTypeMismatch(valueLabel);
-    vqArray* retained = zeb::retainValue(value);
-    if (retained == nullptr) throw std::bad_alloc();
+    vqArray* retained = zeb::madeByHost(zeb::retainValue(value));
     if (!store->isKey(k)) {
       // A new entry: should the store fail to take it, the retained array is
       // given back before the failure passes on.

@@ -143,6 +143,29 @@ TEST_F(Runs, RemoveEmptyRunOfAnUnknownRunRaisesAndKeepsTheCounter) {
   EXPECT_EQ(2, repo->getRunCount());
 }
 
+
+// Records entered by setDateCreated under ids that run creation never handed
+// out are removed, but their ids are never given back: the next run id stays
+// 1 or more, whatever the counter stands at.
+TEST_F(Runs, RemoveEmptyRunOfARunNotCreatedGivesNoIdBack) {
+  const struct {
+    int32_t runsBefore;
+    std::vector<int32_t> entered;  // each entered, then removed, in turn
+  } cases[] = {{0, {0, -1}}, {0, {-1}}, {1, {0, -1}}, {2, {-1, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.runsBefore << " runs before");
+    SignalRepository::reset();
+    repo = SignalRepository::getInstance();
+    for (int32_t k = 0; k < c.runsBefore; ++k) repo->createEmptyRun("r", 0);
+    for (int32_t id : c.entered) {
+      repo->setDateCreated(id, 738000.0);
+      repo->removeEmptyRun(id);
+      EXPECT_FALSE(repo->isValidRunID(id)) << id;
+      EXPECT_EQ(c.runsBefore + 1, SignalRepository::getNextRunID()) << id;
+    }
+    EXPECT_EQ(c.runsBefore + 1, repo->createEmptyRun("next", 0));
+  }
+}
 TEST_F(Runs, RemoveRunTakesItsSignalsOutOfEveryTableAndKeepsItsSettings) {
   const int32_t gone = repo->createEmptyRun("gone", 4);
   const int32_t kept = repo->createEmptyRun("kept", 4);
