@@ -11,7 +11,9 @@
 //  - takeNextDataID and takeNextLineStyleStep: the construction of a signal
 //    record (Data), once each per record, clones included.
 //  - setDataFilePath: createDataFile, when the data file has been created.
-// Every read may happen at any time. Nothing here raises.
+// Every read may happen at any time. retireRepository and setDataFilePath
+// allocate and may run out of memory (std::bad_alloc), as may the first call
+// of any function here, which allocates the state; nothing else raises.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -6,10 +6,12 @@
 // more; a failure part-way destroys the guards built so far, in reverse
 // order, and the tables are as they were.
 //
-// A guard that fails while being built leaves its container as it was. The
-// keys and values handed to a guard must outlive it. Taking a write back
-// never allocates.
+// A guard that fails while being built leaves its container as it was. A
+// guard keeps a reference to its key (values are copied), so the key must
+// outlive it; a temporary key does not compile. Taking a write back never
+// allocates.
 #pragma once
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,9 @@ class MapAssignment {
  public:
   typedef typename Map::key_type Key;
   typedef typename Map::mapped_type Mapped;
+  // The value held before goes back by move assignment, in the destructor.
+  static_assert(std::is_nothrow_move_assignable<Mapped>::value,
+                "MapAssignment restores the previous value by a move that must not throw");
 
   MapAssignment(const bool& committed, Map& map, const Key& key, const Mapped& value)
       : committed_(committed), map_(map), key_(key), existed_(false) {
@@ -36,6 +41,8 @@ class MapAssignment {
       existed_ = true;
     }
   }
+  MapAssignment(const bool&, Map&, Key&&, const Mapped&) = delete;
+  MapAssignment(const bool&, Map&, const Key&&, const Mapped&) = delete;
   MapAssignment(const MapAssignment&) = delete;
   MapAssignment& operator=(const MapAssignment&) = delete;
   ~MapAssignment() {
@@ -70,6 +77,8 @@ class InsertionIfAbsent {
       inserted_ = true;
     }
   }
+  InsertionIfAbsent(const bool&, Map&, Key&&, const Mapped&) = delete;
+  InsertionIfAbsent(const bool&, Map&, const Key&&, const Mapped&) = delete;
   InsertionIfAbsent(const InsertionIfAbsent&) = delete;
   InsertionIfAbsent& operator=(const InsertionIfAbsent&) = delete;
   ~InsertionIfAbsent() {
@@ -135,6 +144,10 @@ class ListAppend {
       throw;
     }
   }
+  ListAppend(const bool&, Map&, Key&&, const typename List::value_type&,
+             std::vector<Key>* = nullptr) = delete;
+  ListAppend(const bool&, Map&, const Key&&, const typename List::value_type&,
+             std::vector<Key>* = nullptr) = delete;
   ListAppend(const ListAppend&) = delete;
   ListAppend& operator=(const ListAppend&) = delete;
   ~ListAppend() {

@@ -25,8 +25,9 @@ const ModuleFunctionTable functionTable = {
 
 }  // namespace
 
-// Version text and build date ("Jul 13 2010"), exported under their decorated
-// names.
+// Version text and build date ("Jul 13 2010"), exported through ZEB_EXPORT
+// (and on Linux zebvkesh.map) under their plain names: the GCC C++ ABI does
+// not decorate the names of variables in the global namespace.
 ZEB_EXPORT extern const char* const zebvkesh_version = ZEB_VERSION_TEXT;
 ZEB_EXPORT extern const char* const zebvkesh_build_date = ZEB_BUILD_DATE_TEXT;
 
