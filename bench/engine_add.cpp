@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,32 @@
 
 namespace {
 
-// A fresh folder for the data files of this run, with a trailing '/'.
-const std::string& benchFolder() {
-  static const std::string folder = [] {
+// A fresh folder for the data files of this run, removed with what it holds
+// when the program ends.
+class BenchFolder {
+ public:
+  BenchFolder() {
     char pattern[] = "/tmp/zeb_bench_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    return made ? std::string(made) + "/" : std::string("/tmp/");
-  }();
-  return folder;
+    if (const char* made = ::mkdtemp(pattern)) made_ = made;
+  }
+  ~BenchFolder() {
+    std::error_code ignored;
+    if (!made_.empty()) std::filesystem::remove_all(made_, ignored);
+  }
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+  // The folder with a trailing '/'; the system's temporary folder when none
+  // could be made.
+  std::string path() const { return made_.empty() ? std::string("/tmp/") : made_ + "/"; }
+
+ private:
+  std::string made_;
+};
+
+const std::string& benchFolder() {
+  static const BenchFolder folder;
+  static const std::string path = folder.path();
+  return path;
 }
 
 vqArray* doubleRow(const std::vector<double>& values) {
