@@ -1,9 +1,8 @@
 #include "engine/data_file.h"
 
-#include <cstdio>
-
 #include <boost/lexical_cast.hpp>
 
+#include "engine/file_system.h"
 #include "engine/host_arrays.h"
 #include "engine/host_functions.h"
 #include "engine/process_state.h"
@@ -118,7 +117,7 @@ vqArray* readSignalValues(int32_t dataID) {
 }
 
 void removeDataFile() {
-  if (dataFilePath() != kNoDataFilePath) std::remove(dataFilePath().c_str());
+  if (dataFilePath() != kNoDataFilePath) removeFile(dataFilePath());
 }
 
 }  // namespace zeb

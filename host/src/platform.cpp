@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -31,6 +33,19 @@ std::string withBackslashes(std::string path) {
     if (c == '/') c = '\\';
   }
   return path;
+}
+
+// text read as UTF-8, in the system's wide characters; false when text is
+// not valid UTF-8.
+bool wideFromUtf8(const char* text, std::wstring& wide) {
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+  if (size <= 0) return false;
+  wide.assign(static_cast<std::size_t>(size), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, &wide[0], size) != size) {
+    return false;
+  }
+  wide.pop_back();  // the terminating null, counted in size
+  return true;
 }
 }  // namespace
 
@@ -72,6 +87,13 @@ std::string libraryFileOf(const void* address) {
 
 long processId() { return static_cast<long>(GetCurrentProcessId()); }
 
+bool isRegularFile(const char* path) {
+  struct _stat64 st;
+  std::wstring wide;
+  const int status = wideFromUtf8(path, wide) ? _wstat64(wide.c_str(), &st) : _stat64(path, &st);
+  return status == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 #else
 
 void* loadLibrary(const std::string& path, std::string& why) {
@@ -101,6 +123,11 @@ std::string libraryFileOf(const void* address) {
 }
 
 long processId() { return static_cast<long>(getpid()); }
+
+bool isRegularFile(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
 
 #endif
 

@@ -21,5 +21,9 @@ bool isLibraryLoaded(const std::string& path);
 std::string libraryFileOf(const void* address);
 // This process's id.
 long processId();
+// True when path names a regular file. The path is text as the host hands it
+// over: UTF-8, or on Windows text in the ANSI code page when it is not valid
+// UTF-8.
+bool isRegularFile(const char* path);
 
 }}  // namespace hostsim::platform

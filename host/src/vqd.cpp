@@ -6,7 +6,6 @@
 #include "host/vqd.h"
 
 #include <hdf5.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "host/testing.h"
 #include "internal.h"
+#include "platform.h"
 
 struct vqdFile {
   hid_t file = -1;
@@ -301,8 +301,7 @@ vqdFile* vqdOpen(const char* path, const char* mode) {
     H5Pset_link_creation_order(fcpl.get(), H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
     file = H5Fcreate(path, H5F_ACC_TRUNC, fcpl.get(), fapl.get());
   } else if (m == "u" || m == "r") {
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;  // never creates
+    if (!hostsim::platform::isRegularFile(path)) return nullptr;  // never creates
     readOnly = m == "r";
     file = H5Fopen(path, readOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR, fapl.get());
   } else {

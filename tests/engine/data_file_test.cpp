@@ -2,9 +2,8 @@
 // reading back, and the failures on the way.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/data_file.h"
 #include "engine/signal_repository.h"
@@ -20,9 +19,10 @@ using zebtest::raised;
 
 namespace {
 
+// path is UTF-8, as the host's texts are.
 bool fileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::u8path(path), ignored);
 }
 
 // The Data property of the DataValues field of a signal's struct.
@@ -92,6 +92,42 @@ TEST_F(DataFile, SignalsWrittenWhileOnExportFromTheFileUntilItIsCreatedAnew) {
 
   repo.remove(b);
   EXPECT_EQ(hostsim::liveArrays(), before);
+}
+
+// The host's texts are UTF-8, its temporary folder's name included: the file
+// is written, read back and, on a reset (what "clean" does), deleted in a
+// folder named beyond ASCII as in any other, whether or not the system's
+// code page has those letters.
+TEST_F(DataFile, FolderNamedBeyondAsciiHoldsTheFileUntilReset) {
+  const struct {
+    const char* what;
+    const char* name;
+  } folders[] = {
+      {"ASCII", "plain"},
+      {"Latin letter", "Zo\xc3\xab"},                                 // "Zoë"
+      {"Greek letters", "\xce\xb4\xce\xad\xce\xbb\xcf\x84\xce\xb1"},  // "δέλτα"
+  };
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder.what);
+    const std::string tempdir = folder_ + "/" + folder.name + "/";
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(tempdir)));
+    hostsim::setTempdir(tempdir);
+    SignalRepository::reset();
+    SignalRepository& repo = *SignalRepository::getInstance();
+    repo.createEmptyRun("r", 0);
+
+    repo.writeToFile();
+    EXPECT_EQ(zeb::dataFilePath(), tempdir + "ZEB.vqd");
+    const int32_t a = addWithValues(repo, "a", {2, 3});
+    const int32_t b = addWithValues(repo, "b", {4});
+    EXPECT_TRUE(repo.getData(b).isStoredInFile());
+    EXPECT_EQ(exportedData(repo, a), std::vector<double>({2, 3}));
+    EXPECT_EQ(exportedData(repo, b), std::vector<double>({4}));
+    EXPECT_TRUE(fileExists(tempdir + "ZEB.vqd"));
+
+    SignalRepository::reset();
+    EXPECT_FALSE(fileExists(tempdir + "ZEB.vqd"));
+  }
 }
 
 TEST_F(DataFile, FileNameIsJoinedToTheTemporaryFolderWithoutASeparator) {

@@ -1,7 +1,7 @@
 // "add", which converts eighteen inputs into a new signal, and "clean", which
 // ends the use of a repository and starts the process-wide state over.
 #include <cmath>
-#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "host/testing.h"
 #include "host/vqd.h"
 #include "repository_fixture.h"
+#include "temp_folder.h"
 
 using hostsim::Arg;
 using zebtest::AddInputs;
@@ -254,12 +255,23 @@ class CleanTest : public AddTest {
     r.release();
     return out;
   }
-  static bool fileExists(const std::string& path) {
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-      return true;
+  // The Data of a signal's values.
+  std::vector<double> dataOf(vqArray* object, int32_t signalId) {
+    hostsim::Result r = s.call(object, "getSignal", {arrays.int32(signalId)});
+    vqArray* data = vqGetProperty_730(vqGetField_730(r.array(0), 0, "DataValues"), 0, "Data");
+    std::vector<double> out;
+    if (data != nullptr) {
+      const double* values = static_cast<const double*>(vqGetData(data));
+      out.assign(values, values + vqGetNumberOfElements(data));
+      vqDestroyArray(data);
     }
-    return false;
+    r.release();
+    return out;
+  }
+  // path is UTF-8, as the host's texts are.
+  static bool fileExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::u8path(path), ignored);
   }
 };
 
@@ -321,16 +333,31 @@ TEST_F(CleanTest, OnAnInvalidObjectStillStartsOver) {
 }
 
 TEST_F(CleanTest, DeletesTheDataFileWrittenInThisProcess) {
-  const std::string path = hostsim::tempdir() + "ZEB.vqd";
-  s.call(repo, "writeToFile");
-  addCounted();
-  EXPECT_TRUE(fileExists(path)) << path;
-  cleanReleasingTheEngine();
-  EXPECT_FALSE(fileExists(path)) << path;
-  // Nothing left to remove the second time; no error either.
-  vqArray* fresh = s.construct(kRepositoryClass);
-  EXPECT_EQ(hostErrorOf([&] { s.call(fresh, "clean"); }).identifier, "");
-  s.destroyObject(fresh);
+  // In the host's own temporary folder, and in one whose name goes beyond
+  // ASCII ("Zoë"), handed over in UTF-8 as all the host's texts are.
+  const zebtest::TempFolder named("zeb_Zo\xc3\xab_");
+  ASSERT_FALSE(named.path().empty());
+  const std::string folders[] = {hostsim::tempdir(), named.path() + "/"};
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    hostsim::setTempdir(folder);
+    const std::string path = folder + "ZEB.vqd";
+    s.call(repo, "writeToFile");
+    addCounted();
+    EXPECT_EQ(dataOf(repo, 1), (std::vector<double>{0, 10, 20}));  // read back from the file
+    EXPECT_TRUE(fileExists(path)) << path;
+    cleanReleasingTheEngine();
+    EXPECT_FALSE(fileExists(path)) << path;
+    // Nothing left to remove the second time; no error either.
+    vqArray* fresh = s.construct(kRepositoryClass);
+    EXPECT_EQ(hostErrorOf([&] { s.call(fresh, "clean"); }).identifier, "");
+    s.destroyObject(fresh);
+
+    // The next folder's repository, as at the start.
+    s.destroyObject(repo);
+    repo = s.construct(kRepositoryClass);
+    EXPECT_EQ(s.call(repo, "createEmptyRun", {"run", int32_t{0}}).int32(0), 1);
+  }
 }
 
 TEST_F(CleanTest, ASecondWriteToFileReplacesTheDataFile) {
