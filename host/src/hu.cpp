@@ -1,5 +1,6 @@
 // The host allocator: huMalloc/huCalloc/huFree with a live-block registry
-// and a one-shot allocation failure switch.
+// and a one-shot allocation failure switch, which host array creation counts
+// too (host/src/vq.cpp).
 #include "host/hu.h"
 
 #include <cstdarg>
@@ -36,9 +37,14 @@ void fail(const char* format, ...) {
   std::abort();
 }
 
-void* allocate(std::size_t size, bool zero) {
+bool allocationFails() {
   Heap& h = heap();
-  if (h.failCountdown > 0 && --h.failCountdown == 0) return nullptr;
+  return h.failCountdown > 0 && --h.failCountdown == 0;
+}
+
+void* allocate(std::size_t size, bool zero) {
+  if (allocationFails()) return nullptr;
+  Heap& h = heap();
   void* p = zero ? std::calloc(size == 0 ? 1 : size, 1) : std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) return nullptr;
   h.live.insert(p);

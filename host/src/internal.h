@@ -34,14 +34,38 @@ struct HostAllocator {
 // answer to a broken host rule (double destroy, use after destroy, ...).
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
+// Counts one allocation against the failure switch (hostsim::failAllocation);
+// true when this one is to fail. Host-heap blocks, info objects, array
+// shells and array data blocks all count.
+bool allocationFails();
+
 // Host-heap allocation with the live-block count and the failure switch.
 void* allocate(std::size_t size, bool zero);
 void release(void* p);
 
 // A new 1x1 class-object array (class id 17) holding obj (one reference
 // taken). className is what vqGetClassName answers; subclass may be null.
+// Null when the array cannot be made: then no reference is taken, and the
+// caller still decides obj's fate.
 vqArray* createObjectArray(vkesh::KeshInterface* obj, const char* className,
                            const char* subclass);
+
+// Where the running call's list of temporaries stands (see discardArray).
+struct TempMark {
+  std::size_t depth = 0;  // calls running
+  std::size_t temps = 0;  // temporaries of the innermost one
+};
+TempMark tempMark();
+// Undoes the making of a (null: nothing to destroy) when it cannot be
+// finished: destroys a and what it owns, and forgets the temporaries
+// registered since mark, all of which must be a's or destroyed already.
+void discardArray(vqArray* a, TempMark mark);
+
+// Gives the stand-in's own code and test controls a host object's
+// reference count.
+struct ObjectAccess {
+  static long references(const vkesh::KeshInterface& o) { return o.refs_; }
+};
 
 // True while a host call runs (arrays made now are temporaries).
 bool inCall();

@@ -2,8 +2,8 @@
 // objects and calls their methods through argument cells.
 #include "host/session.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <stdexcept>
 
 #include "host/v_dispatcher.h"
@@ -305,12 +305,15 @@ Result invokeMethod(const MethodRecord& m, const std::vector<ArgumentSlot>& inpu
   for (ArgumentSlot& c : result.cells) c.raw = kUnwritten;
   if (constructing != nullptr) result.cells[0].array = constructing;
   result.outputCount = outputCount;
+  // Room for the output arrays is made before the call, so that nothing
+  // after it can run out of memory: a call that ran through stays done, and
+  // no output is kept that the caller never receives.
+  result.owned.reserve(cellCount);
   {
     HostCallScope scope(m.name);
     m.info->invoke(nullptr, &result.outputCount, result.cells.data(),
                    static_cast<int32_t>(inputs.size()), inputs.empty() ? nullptr : inputs.data());
     // Output arrays go back to the caller before the call's temporaries die.
-    std::set<vqArray*> seen;
     for (std::size_t i = 0; i < cellCount; ++i) {
       if (!isArrayType(outputType(m, i)) || result.cells[i].raw == kUnwritten) continue;
       vqArray* a = result.cells[i].array;
@@ -321,10 +324,12 @@ Result invokeMethod(const MethodRecord& m, const std::vector<ArgumentSlot>& inpu
         fail("%s: output %zu is an array in the internal form (a stored value handed out)",
              where.c_str(), i);
       }
-      if (!seen.insert(a).second) fail("%s: the same array is in two output cells", where.c_str());
-      keepArray(a);
-      result.owned.push_back(a);
+      if (std::find(result.owned.begin(), result.owned.end(), a) != result.owned.end()) {
+        fail("%s: the same array is in two output cells", where.c_str());
+      }
+      result.owned.push_back(a);  // reserved: does not allocate
     }
+    for (vqArray* a : result.owned) keepArray(a);
   }
   if (cellCount == 0) result.cells.clear();
   return result;
@@ -352,6 +357,7 @@ vqArray* Session::construct(const std::string& classFullName, const std::vector<
     // fail, letting go of it deletes the object and its native instance.
     const vkesh::KeshInterfacePtr held(iface);
     obj = detail::createObjectArray(iface, classFullName.c_str(), nullptr);
+    if (obj == nullptr) throw vkesh::KeshOutOfMemoryException();
     vqSetArrayScope(obj, 0);
   }
   if (ctor == nullptr) return obj;

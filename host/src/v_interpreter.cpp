@@ -89,13 +89,14 @@ int inCallFcnWithTrap(int nout, vqArray** outputs, int nin, vqArray** inputs, co
   auto failure = i.failures.find(fn);
   const hostsim::CallFailure how =
       failure != i.failures.end() ? failure->second : hostsim::CallFailure::None;
-  if (!known || how == hostsim::CallFailure::Error) {
+  // A failed call gives no output: trapped, a non-zero status; otherwise the
+  // error is thrown.
+  auto callFailed = [&](const std::string& message) -> int {
     if (trap) return 1;
-    throw cvsvHostException("host:interp:callFailed", true, fn,
-                            known ? "Error in host function '" + fn + "'."
-                                  : "Undefined host function '" + fn + "'.",
-                            false, "");
-  }
+    throw cvsvHostException("host:interp:callFailed", true, fn, message, false, "");
+  };
+  if (!known) return callFailed("Undefined host function '" + fn + "'.");
+  if (how == hostsim::CallFailure::Error) return callFailed("Error in host function '" + fn + "'.");
   if (how == hostsim::CallFailure::NoOutput || nout == 0) return 0;
 
   vqArray* out = nullptr;
@@ -108,6 +109,7 @@ int inCallFcnWithTrap(int nout, vqArray** outputs, int nin, vqArray** inputs, co
   } else {
     out = vqCreateObject("timeseries");
   }
+  if (out == nullptr) return callFailed("Out of memory in host function '" + fn + "'.");
   outputs[0] = out;
   return 0;
 }

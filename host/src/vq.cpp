@@ -2,9 +2,13 @@
 // arrays, per-call temporaries and the internal form of the class-object
 // system. Every entry point checks its array arguments against the registry
 // and aborts loudly on a broken rule (in benchmark mode, only against null).
+// Array shells and data blocks count against the allocation failure switch
+// (hostsim::failAllocation): a creator that cannot make one of them gives
+// null and leaves nothing of what it made behind.
 #include "host/vq.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -179,8 +183,10 @@ bool countOf(const std::vector<std::size_t>& dims, std::size_t elemSize, std::si
   return true;
 }
 
-// A zero-filled block; null shared pointer when memory runs out.
+// A zero-filled data block; null shared pointer when memory runs out. The
+// allocation failure switch counts every block, empty ones included.
 std::shared_ptr<Buffer> newBuffer(std::size_t bytes) {
+  if (hostsim::detail::allocationFails()) return nullptr;
   std::shared_ptr<Buffer> b = std::make_shared<Buffer>();
   b->bytes = bytes;
   if (bytes != 0) {
@@ -190,28 +196,42 @@ std::shared_ptr<Buffer> newBuffer(std::size_t bytes) {
   return b;
 }
 
-std::shared_ptr<Buffer> copyBuffer(const std::shared_ptr<Buffer>& src) {
-  if (!src) return nullptr;
+// Sets *out to a new block holding a copy of src's data (to nothing when src
+// is nothing); false when memory runs out, *out untouched.
+bool copyBuffer(const std::shared_ptr<Buffer>& src, std::shared_ptr<Buffer>* out) {
+  if (!src) {
+    out->reset();
+    return true;
+  }
   std::shared_ptr<Buffer> b = newBuffer(src->bytes);
-  if (b && src->bytes != 0) std::memcpy(b->p, src->p, src->bytes);
-  return b;
+  if (!b) return false;
+  if (src->bytes != 0) std::memcpy(b->p, src->p, src->bytes);
+  *out = std::move(b);
+  return true;
 }
 
 // Registers a new array: a temporary of the running call, or persistent
-// when no call runs.
+// when no call runs. Null when memory runs out: the allocation failure
+// switch counts every shell.
 vqArray* newArray(vqClassID cls, std::vector<std::size_t> dims) {
+  if (hostsim::detail::allocationFails()) return nullptr;
   Registry& r = reg();
-  vqArray* a = new vqArray;
+  std::unique_ptr<vqArray> a(new vqArray);
   a->serial = r.nextSerial++;
   a->cls = cls;
   a->dims = std::move(dims);
-  r.live.emplace(a, a->serial);
+  r.live.emplace(a.get(), a->serial);
   if (r.calls.empty()) {
     a->persistent = true;
   } else {
-    r.calls.back().temps.emplace_back(a, a->serial);
+    try {
+      r.calls.back().temps.emplace_back(a.get(), a->serial);
+    } catch (...) {
+      r.live.erase(a.get());
+      throw;
+    }
   }
-  return a;
+  return a.release();
 }
 
 void bury(vqArray* a) {
@@ -252,40 +272,80 @@ void destroyTree(vqArray* a) {
   for (vkesh::KeshInterface* o : objects) o->release();
 }
 
-// Copies everything but the data buffers and the lifetime marks; children
-// and property values are deep-copied and owned by the copy.
-vqArray* copyShape(const vqArray* a) {
-  vqArray* c = newArray(a->cls, a->dims);
+// An array in the making. Unless it is finished (done), the guard destroys
+// what was made of it and forgets the temporaries registered for it since
+// the guard began, whether the making gave up (memory ran out) or threw: a
+// creation that fails leaves no array behind, and the running call's list
+// of temporaries as it was.
+class Making {
+ public:
+  Making() : mark_(hostsim::detail::tempMark()) {}
+  ~Making() {
+    if (a_ != nullptr) hostsim::detail::discardArray(a_, mark_);
+  }
+  Making(const Making&) = delete;
+  Making& operator=(const Making&) = delete;
+  // The array being made (null when its shell could not be made).
+  vqArray* hold(vqArray* a) {
+    a_ = a;
+    return a;
+  }
+  vqArray* done() {
+    vqArray* a = a_;
+    a_ = nullptr;
+    return a;
+  }
+
+ private:
+  hostsim::detail::TempMark mark_;
+  vqArray* a_ = nullptr;
+};
+
+// A copy of a, but for the lifetime marks: children and property values are
+// deep-copied with their data and owned by the copy; a's own data is copied,
+// or shared when shareData; the objects of a class-object array are the
+// same objects, one more reference each. Null when an array or a data block
+// cannot be made; nothing made for the copy is left then.
+vqArray* copyArray(const vqArray* a, bool shareData) {
+  Making making;
+  vqArray* c = making.hold(newArray(a->cls, a->dims));
+  if (c == nullptr) return nullptr;
   c->complex = a->complex;
   c->fields = a->fields;
   c->className = a->className;
   c->hasSubclass = a->hasSubclass;
   c->subclass = a->subclass;
-  // A copy takes a child only once the child is in its place, so that when
-  // memory runs out part-way every piece made so far is either owned by the
-  // copy or a temporary of its own, and dies with the call.
+  if (shareData) {
+    c->real = a->real;
+    c->imag = a->imag;
+  } else if (!copyBuffer(a->real, &c->real) || !copyBuffer(a->imag, &c->imag)) {
+    return nullptr;
+  }
+  // Each piece goes to its place in the copy as soon as it is made, with
+  // nothing that may throw in between, so that when the copy is given up
+  // everything made for it goes with it.
   c->children.reserve(a->children.size());
   for (const vqArray* child : a->children) {
     vqArray* d = nullptr;
     if (child != nullptr) {
-      d = copyShape(child);
-      d->real = copyBuffer(child->real);
-      d->imag = copyBuffer(child->imag);
+      d = copyArray(child, false);
+      if (d == nullptr) return nullptr;
     }
     c->children.push_back(d);  // reserved: does not allocate
     if (d != nullptr) d->parent = c;
   }
   c->props.reserve(a->props.size());
   for (const PropertyList& list : a->props) {
-    PropertyList copy;
+    c->props.emplace_back();  // reserved: does not allocate
+    PropertyList& copy = c->props.back();
+    copy.reserve(list.size());
     for (const auto& p : list) {
-      vqArray* d = copyShape(p.second);
-      d->real = copyBuffer(p.second->real);
-      d->imag = copyBuffer(p.second->imag);
-      copy.emplace_back(p.first, d);
+      std::string name = p.first;
+      vqArray* d = copyArray(p.second, false);
+      if (d == nullptr) return nullptr;
+      copy.emplace_back(std::move(name), d);  // reserved: does not allocate
+      d->parent = c;
     }
-    c->props.push_back(std::move(copy));  // reserved: does not allocate
-    for (auto& p : c->props.back()) p.second->parent = c;
   }
   // Reserved first, so that no reference is taken that the copy then fails
   // to hold.
@@ -294,22 +354,12 @@ vqArray* copyShape(const vqArray* a) {
     o->addRef();
     c->objects.push_back(o);
   }
-  return c;
+  return making.done();
 }
 
-vqArray* duplicate(const vqArray* a) {
-  vqArray* c = copyShape(a);
-  c->real = copyBuffer(a->real);
-  c->imag = copyBuffer(a->imag);
-  return c;
-}
+vqArray* duplicate(const vqArray* a) { return copyArray(a, false); }
 
-vqArray* sharedDataCopy(const vqArray* a) {
-  vqArray* c = copyShape(a);
-  c->real = a->real;
-  c->imag = a->imag;
-  return c;
-}
+vqArray* sharedDataCopy(const vqArray* a) { return copyArray(a, true); }
 
 vqArray* createData(std::vector<std::size_t> dims, vqClassID cls, bool complex,
                     const char* function) {
@@ -325,6 +375,7 @@ vqArray* createData(std::vector<std::size_t> dims, vqClassID cls, bool complex,
     if (!imag) return nullptr;
   }
   vqArray* a = newArray(cls, std::move(dims));
+  if (a == nullptr) return nullptr;
   a->complex = complex;
   a->real = std::move(real);
   a->imag = std::move(imag);
@@ -384,18 +435,34 @@ namespace hostsim { namespace detail {
 
 vqArray* createObjectArray(vkesh::KeshInterface* obj, const char* className, const char* subclass) {
   std::size_t one[2] = {1, 1};
-  vqArray* a = newArray(vqKESH_OBJECT_CLASS, normalDims(2, one));
+  Making making;
+  vqArray* a = making.hold(newArray(vqKESH_OBJECT_CLASS, normalDims(2, one)));
+  if (a == nullptr) return nullptr;
   a->className = className != nullptr ? className : "";
   a->hasSubclass = subclass != nullptr;
   if (subclass != nullptr) a->subclass = subclass;
-  try {
-    a->objects.push_back(obj);
-  } catch (...) {
-    vqDestroyArray(a);
-    throw;
-  }
+  a->objects.reserve(1);
   obj->addRef();
-  return a;
+  a->objects.push_back(obj);  // reserved: does not allocate
+  return making.done();
+}
+
+TempMark tempMark() {
+  Registry& r = reg();
+  TempMark mark;
+  mark.depth = r.calls.size();
+  mark.temps = r.calls.empty() ? 0 : r.calls.back().temps.size();
+  return mark;
+}
+
+void discardArray(vqArray* a, TempMark mark) {
+  if (a != nullptr) destroyTree(a);
+  Registry& r = reg();
+  if (mark.depth == 0 || r.calls.size() != mark.depth) return;
+  auto& temps = r.calls.back().temps;
+  if (temps.size() > mark.temps) {
+    temps.erase(temps.begin() + static_cast<std::ptrdiff_t>(mark.temps), temps.end());
+  }
 }
 
 bool inCall() { return !reg().calls.empty(); }
@@ -617,10 +684,12 @@ vqArray* vqCreateStructArray_730(std::size_t ndim, const std::size_t* dims, int 
   std::vector<std::size_t> d = normalDims(ndim, dims);
   std::size_t n = 0;
   if (!countOf(d, static_cast<std::size_t>(nfields) + 1, &n)) return nullptr;
-  vqArray* a = newArray(vqSTRUCT_CLASS, std::move(d));
+  Making making;
+  vqArray* a = making.hold(newArray(vqSTRUCT_CLASS, std::move(d)));
+  if (a == nullptr) return nullptr;
   a->fields = std::move(names);
   a->children.assign(n * static_cast<std::size_t>(nfields), nullptr);
-  return a;
+  return making.done();
 }
 
 vqArray* vqCreateStructMatrix_730(std::size_t m, std::size_t n, int nfields,
@@ -634,9 +703,11 @@ vqArray* vqCreateCellMatrix_730(std::size_t m, std::size_t n) {
   std::vector<std::size_t> d = normalDims(2, dims);
   std::size_t count = 0;
   if (!countOf(d, sizeof(void*), &count)) return nullptr;
-  vqArray* a = newArray(vqCELL_CLASS, std::move(d));
+  Making making;
+  vqArray* a = making.hold(newArray(vqCELL_CLASS, std::move(d)));
+  if (a == nullptr) return nullptr;
   a->children.assign(count, nullptr);
-  return a;
+  return making.done();
 }
 
 vqArray* vqCreateEmptyCopy(const vqArray* a) {
@@ -644,26 +715,33 @@ vqArray* vqCreateEmptyCopy(const vqArray* a) {
   std::size_t zero[2] = {0, 0};
   std::vector<std::size_t> d = normalDims(2, zero);
   if (hasDataBuffer(a->cls)) return createData(d, a->cls, a->complex, "vqCreateEmptyCopy");
-  vqArray* c = newArray(a->cls, d);
+  Making making;
+  vqArray* c = making.hold(newArray(a->cls, d));
+  if (c == nullptr) return nullptr;
   c->fields = a->fields;
   c->className = a->className;
   c->hasSubclass = a->hasSubclass;
   c->subclass = a->subclass;
-  return c;
+  return making.done();
 }
 
 vqArray* vqCreateObject(const char* className) {
   if (className == nullptr || className[0] == '\0') fail("vqCreateObject: no class name");
   std::size_t one[2] = {1, 1};
-  vqArray* a = newArray(vqOBJECT_CLASS, normalDims(2, one));
+  Making making;
+  vqArray* a = making.hold(newArray(vqOBJECT_CLASS, normalDims(2, one)));
+  if (a == nullptr) return nullptr;
   a->className = className;
   a->props.resize(1);
-  return a;
+  return making.done();
 }
 
 vqArray* vqCreateHandleObject(const char* subclassName) {
   const char* name = subclassName != nullptr ? subclassName : "handle";
   vkesh::KeshInterface* obj = new vkesh::KeshInterface(nullptr, vkesh::KeshNameID(name), nullptr);
+  // Until the array holds the object, this reference does: should the array
+  // not be made, letting go of it deletes the object.
+  const vkesh::KeshInterfacePtr held(obj);
   return hostsim::detail::createObjectArray(obj, name, subclassName);
 }
 
@@ -746,16 +824,23 @@ void vqSetProperty_730(vqArray* obj, std::size_t index, const char* name, const 
   if (obj->cls != vqOBJECT_CLASS) fail("vqSetProperty_730: the array is not an object");
   if (name == nullptr || name[0] == '\0') fail("vqSetProperty_730: no property name");
   if (index >= obj->props.size()) fail("vqSetProperty_730: element %zu is past the end", index);
-  vqArray* copy = duplicate(value);
-  copy->parent = obj;
-  for (auto& p : obj->props[index]) {
-    if (p.first == name) {
-      destroyTree(p.second);
-      p.second = copy;
-      return;
-    }
+  // The copy is made before the old value goes, so that when it cannot be
+  // made the object keeps what it had.
+  Making making;
+  vqArray* copy = making.hold(duplicate(value));
+  if (copy == nullptr) throw vkesh::KeshOutOfMemoryException();
+  PropertyList& list = obj->props[index];
+  auto slot = list.begin();
+  while (slot != list.end() && slot->first != name) ++slot;
+  if (slot == list.end()) {
+    list.emplace_back(name, nullptr);
+    slot = list.end() - 1;
+  } else {
+    destroyTree(slot->second);
   }
-  obj->props[index].emplace_back(name, copy);
+  slot->second = copy;
+  copy->parent = obj;
+  making.done();
 }
 
 // ---- copies and lifetime -------------------------------------------------------
@@ -773,7 +858,7 @@ vqArray* vqCreateSharedDataCopy(const vqArray* a) {
 vqArray* vqCreateSharedCopyNotOnArrayList(const vqArray* a) {
   check(a, "vqCreateSharedCopyNotOnArrayList");
   vqArray* c = sharedDataCopy(a);
-  c->persistent = true;
+  if (c != nullptr) c->persistent = true;
   return c;
 }
 
@@ -809,6 +894,7 @@ vqArray* vkeshConvertArrayToInternal(const vqArray* a) {
   check(a, "vkeshConvertArrayToInternal");
   ++reg().internalConversions;
   vqArray* c = sharedDataCopy(a);
+  if (c == nullptr) return nullptr;
   c->persistent = true;
   c->internal = true;
   return c;
@@ -872,6 +958,20 @@ void keepArray(vqArray* a) {
 }
 
 bool isLiveArray(const vqArray* a) { return isLive(a); }
+
+long callTemporaries() {
+  Registry& r = reg();
+  return r.calls.empty() ? 0 : static_cast<long>(r.calls.back().temps.size());
+}
+
+long objectReferences(const vqArray* a, std::size_t index) {
+  check(a, "objectReferences");
+  if (a->cls != vqKESH_OBJECT_CLASS || index >= a->objects.size()) {
+    detail::fail("objectReferences: array %p has no host object at element %zu",
+                 static_cast<const void*>(a), index);
+  }
+  return detail::ObjectAccess::references(*a->objects[index]);
+}
 
 void setBenchmarkMode(bool on) { reg().benchmarkMode = on; }
 

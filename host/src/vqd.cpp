@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,34 @@ bool writeField(hid_t group, const char* name, const vqArray* f) {
   return H5Dwrite(set.get(), memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data()) >= 0;
 }
 
+// Reads dataset set into a (class cls, dims, count elements); false when the
+// read fails.
+bool fillField(hid_t set, vqClassID cls, bool complex, const std::vector<std::size_t>& dims,
+               std::size_t count, vqArray* a) {
+  const std::size_t elem = H5Tget_size(memTypeOf(cls));
+  void* data = cls == vqCHAR_CLASS ? static_cast<void*>(vqGetChars(a)) : vqGetData(a);
+  Handle memType(complex ? complexType(memTypeOf(cls), elem) : H5Tcopy(memTypeOf(cls)), H5Tclose);
+  // With at most one dimension above 1, column-major and row-major orders
+  // agree: the data is read straight into the new array.
+  std::size_t longDims = 0;
+  for (std::size_t d : dims) longDims += d > 1 ? 1 : 0;
+  if (!complex && longDims <= 1) {
+    return memType.ok() && H5Dread(set, memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0;
+  }
+  const std::size_t width = complex ? 2 * elem : elem;
+  std::vector<unsigned char> rows(width * count);
+  bool ok = memType.ok() &&
+            H5Dread(set, memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data()) >= 0;
+  unsigned char* re = static_cast<unsigned char*>(data);
+  unsigned char* im = complex ? static_cast<unsigned char*>(vqGetImagData(a)) : nullptr;
+  const std::vector<std::size_t> order = rowMajorOrder(std::vector<uint64_t>(dims.begin(), dims.end()));
+  for (std::size_t i = 0; ok && i < count; ++i) {
+    std::memcpy(re + elem * i, &rows[width * order[i]], elem);
+    if (complex) std::memcpy(im + elem * i, &rows[width * order[i] + elem], elem);
+  }
+  return ok;
+}
+
 // Reads one dataset back as a new array, or null.
 vqArray* readField(hid_t group, const char* name) {
   Handle set(H5Dopen2(group, name, H5P_DEFAULT), H5Dclose);
@@ -233,37 +262,14 @@ vqArray* readField(hid_t group, const char* name) {
     a = vqCreateNumericArray_730(dims.size(), dims.data(), cls, complex ? vqCOMPLEX : vqREAL);
   }
   if (a == nullptr || count == 0) return a;
-  const std::size_t elem = H5Tget_size(memTypeOf(cls));
-  void* data = cls == vqCHAR_CLASS ? static_cast<void*>(vqGetChars(a)) : vqGetData(a);
-  Handle memType(complex ? complexType(memTypeOf(cls), elem) : H5Tcopy(memTypeOf(cls)), H5Tclose);
-  // With at most one dimension above 1, column-major and row-major orders
-  // agree: the data is read straight into the new array.
-  std::size_t longDims = 0;
-  for (std::size_t d : dims) longDims += d > 1 ? 1 : 0;
-  if (!complex && longDims <= 1) {
-    if (memType.ok() &&
-        H5Dread(set.get(), memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data) >= 0) {
-      return a;
-    }
+  try {
+    if (fillField(set.get(), cls, complex, dims, count, a)) return a;
+  } catch (...) {
     vqDestroyArray(a);
-    return nullptr;
+    throw;
   }
-  const std::size_t width = complex ? 2 * elem : elem;
-  std::vector<unsigned char> rows(width * count);
-  bool ok = memType.ok() &&
-            H5Dread(set.get(), memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data()) >= 0;
-  unsigned char* re = static_cast<unsigned char*>(data);
-  unsigned char* im = complex ? static_cast<unsigned char*>(vqGetImagData(a)) : nullptr;
-  const std::vector<std::size_t> order = rowMajorOrder(std::vector<uint64_t>(dims.begin(), dims.end()));
-  for (std::size_t i = 0; ok && i < count; ++i) {
-    std::memcpy(re + elem * i, &rows[width * order[i]], elem);
-    if (complex) std::memcpy(im + elem * i, &rows[width * order[i] + elem], elem);
-  }
-  if (!ok) {
-    vqDestroyArray(a);
-    return nullptr;
-  }
-  return a;
+  vqDestroyArray(a);
+  return nullptr;
 }
 
 bool validName(const char* name) {
@@ -278,8 +284,21 @@ hid_t newGroupProperties() {
   return gcpl;
 }
 
+// The link names of a group, in order; what the iteration threw, kept to be
+// thrown again once HDF5 is left: an exception must not unwind its frames.
+struct NameList {
+  std::vector<std::string> names;
+  std::exception_ptr error;
+};
+
 herr_t collectName(hid_t, const char* name, const H5L_info_t*, void* data) {
-  static_cast<std::vector<std::string>*>(data)->emplace_back(name);
+  NameList* list = static_cast<NameList*>(data);
+  try {
+    list->names.emplace_back(name);
+  } catch (...) {
+    list->error = std::current_exception();
+    return -1;  // stops the iteration
+  }
   return 0;
 }
 
@@ -371,20 +390,31 @@ vqArray* vqdGetVariable(vqdFile* file, const char* name) {
       className != kStructClass) {
     return nullptr;
   }
-  std::vector<std::string> fields;
+  NameList list;
   hsize_t at = 0;
-  if (H5Literate(group.get(), H5_INDEX_CRT_ORDER, H5_ITER_INC, &at, collectName, &fields) < 0) {
-    return nullptr;
-  }
+  const herr_t iterated =
+      H5Literate(group.get(), H5_INDEX_CRT_ORDER, H5_ITER_INC, &at, collectName, &list);
+  if (list.error) std::rethrow_exception(list.error);
+  if (iterated < 0) return nullptr;
+  const std::vector<std::string>& fields = list.names;
   std::vector<const char*> names;
   for (const std::string& f : fields) names.push_back(f.c_str());
+  // Should a field not be read (out of memory, a broken dataset), the
+  // variable is given up whole, the running call's temporaries as they were.
+  const hostsim::detail::TempMark mark = hostsim::detail::tempMark();
   vqArray* s = vqCreateStructMatrix_730(1, 1, static_cast<int>(names.size()),
                                         names.empty() ? nullptr : names.data());
   if (s == nullptr) return nullptr;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    vqArray* f = readField(group.get(), fields[i].c_str());
+    vqArray* f = nullptr;
+    try {
+      f = readField(group.get(), fields[i].c_str());
+    } catch (...) {
+      hostsim::detail::discardArray(s, mark);
+      throw;
+    }
     if (f == nullptr) {
-      vqDestroyArray(s);
+      hostsim::detail::discardArray(s, mark);
       return nullptr;
     }
     vqSetFieldByNumber_730(s, 0, static_cast<int>(i), f);

@@ -246,3 +246,47 @@ TEST_F(MapSession, StoredArraysAreReleasedExactlyOnce) {
   EXPECT_EQ(hostsim::liveArrays(), args - 1 + 2) << "the object's array gone, the two specimens left";
   EXPECT_EQ(hostsim::internalConversions(), hostsim::externalConversions());
 }
+
+// When the host cannot make an array the map would hand back or keep, the
+// call raises the out-of-memory error rather than handing the host a null,
+// leaves the map as it was and leaves no array behind.
+TEST_F(MapSession, AnArrayTheHostCannotMakeRaisesOutOfMemoryAndChangesNothing) {
+  vqArray* numbers = newMap(dbl(0), dbl(0));
+  vqArray* texts = newMap(text("k"), text("v"));
+  vqArray* arrays = newMap(dbl(0), row(2));
+  session.call(numbers, "insert", {dbl(1), dbl(10)});
+  session.call(texts, "insert", {text("one"), text("a value long enough to allocate")});
+  session.call(arrays, "insert", {dbl(1), row(3)});
+  const struct {
+    vqArray* map;
+    const char* method;
+    std::vector<hostsim::Arg> args;
+  } calls[] = {
+      {numbers, "getDataByKey", {dbl(1)}},
+      {numbers, "getDataByIndex", {int32_t{1}}},
+      {numbers, "getKeyByIndex", {int32_t{1}}},
+      {numbers, "getKeyType", {}},
+      {numbers, "getValueType", {}},
+      {texts, "getDataByKey", {text("one")}},
+      {texts, "getKeyByIndex", {int32_t{1}}},
+      {arrays, "getDataByIndex", {int32_t{1}}},
+      {arrays, "insert", {dbl(2), row(4)}},  // a new entry
+      {arrays, "insert", {dbl(1), row(5)}},  // a replaced value
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.method);
+    const int32_t entries = count(c.map);
+    const long arraysBefore = hostsim::liveArrays();
+    hostsim::failAllocation(1);
+    EXPECT_THROW(session.call(c.map, c.method, c.args), vkesh::KeshOutOfMemoryException);
+    hostsim::failAllocation(0);
+    EXPECT_EQ(hostsim::liveArrays(), arraysBefore);
+    EXPECT_EQ(count(c.map), entries);
+  }
+  EXPECT_EQ(numberOutput(session.call(numbers, "getDataByKey", {dbl(1)})), 10);
+  EXPECT_EQ(textOutput(session.call(texts, "getDataByKey", {text("one")})),
+            "a value long enough to allocate");
+  hostsim::Result kept = session.call(arrays, "getDataByKey", {dbl(1)});
+  EXPECT_EQ(vqGetNumberOfElements(kept.array(0)), 3u);
+  kept.release();
+}

@@ -1,9 +1,13 @@
 // Running out of memory in the middle of a repository method, called through
-// the host session: the module's operator new, or the host allocator, fails
-// at its 1st, 2nd, ... allocation of the call, until the call runs through.
-// After every failure the repository answers exactly as before (copyRun may
-// keep a new run with the signals copied so far, each one whole) and no host
-// array of the failed call stays live.
+// the host session: operator new, or the host (its allocator and the arrays
+// it makes), fails at its 1st, 2nd, ... allocation of the call, until the
+// call runs through. After every failure the repository answers exactly as
+// before (copyRun may keep a new run with the signals copied so far, each one
+// whole) and no host array of the failed call stays live. Every text the
+// fixture files signals under is too long to be kept inside a std::string,
+// so that copying one allocates.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -28,37 +32,60 @@ namespace {
 
 // The texts the fixture and the operations file signals under; every group
 // the snapshot looks at.
-const char* const kSources[] = {"src1", "src2", "src3", "data"};
-const char* const kBlocks[] = {"model/a", "model/b", "model/block", "model/new"};
-const char* const kLabels[] = {"sig", "signal"};
-const char* const kModels[] = {"model", "other"};
+const char* const kSources[] = {
+    "recorded model/first data source",  "recorded model/second data source",
+    "recorded model/third data source",  "recorded model/source in the data file",
+    "recorded model/source of an object"};
+const char* const kBlocks[] = {"recorded model/subsystem/block a",
+                               "recorded model/subsystem/block b",
+                               "recorded model/subsystem/new block"};
+const char* const kLabels[] = {"label of a recorded signal", "label of an object's signal"};
+const char* const kModels[] = {"recorded model with a long name", "other model with a long name"};
+const char* const kRunNames[] = {"first run of the recorded model",
+                                 "second run of the recorded model",
+                                 "third run of the recorded model"};
+
+// Inputs of "add" with every text on the heap.
+AddInputs longInputs(zebtest::Arrays& arrays, int32_t run, const char* source, const char* block,
+                     const char* label = kLabels[0], const char* model = kModels[0]) {
+  AddInputs in(arrays, run);
+  in.rootSource = "root source of the recorded model";
+  in.timeSource = "time source of the recorded model";
+  in.dataSource = source;
+  in.blockSource = block;
+  in.signalLabel = label;
+  in.modelSource = model;
+  in.rootDataSrc = "root data source of the recorded model";
+  return in;
+}
 
 class OutOfMemory : public ::testing::Test {
  protected:
   void SetUp() override { failingnew::alsoForLibrary(ZEB_MODULE_PATH); }
 
-  // A repository with runs 1 ("alpha", instance 0) and 2 ("beta", instance
-  // 1), signals 1..3 in run 1 (2 a child of 1, 3 with the source of 1) and
-  // signal 4 in run 2, and run 2's tolerance changed.
+  // A repository with runs 1 (instance 0) and 2 (instance 1), signals 1..3
+  // in run 1 (2 a child of 1, 3 with the source of 1) and signal 4 in run 2,
+  // and run 2's tolerance changed. With the data file, writing to it is on
+  // and holds signal 5, of run 2.
   vqArray* filledRepository(bool dataFile) {
     vqArray* repo = s.construct(kRepositoryClass);
-    s.call(repo, "createEmptyRun", {"alpha", int32_t{0}});
-    s.call(repo, "createEmptyRun", {"beta", int32_t{1}});
-    add(repo, 1, "src1", "model/a", 0);
-    add(repo, 1, "src2", "model/b", 1);
-    add(repo, 1, "src1", "model/a", 0);
-    add(repo, 2, "src3", "model/b", 0);
+    s.call(repo, "createEmptyRun", {kRunNames[0], int32_t{0}});
+    s.call(repo, "createEmptyRun", {kRunNames[1], int32_t{1}});
+    add(repo, 1, kSources[0], kBlocks[0], 0);
+    add(repo, 1, kSources[1], kBlocks[1], 1);
+    add(repo, 1, kSources[0], kBlocks[0], 0);
+    add(repo, 2, kSources[2], kBlocks[1], 0);
     s.call(repo, "setAbsoluteToleranceByRun", {int32_t{2}, 0.5});
-    if (dataFile) s.call(repo, "writeToFile");
+    if (dataFile) {
+      s.call(repo, "writeToFile");
+      add(repo, 2, kSources[3], kBlocks[0], 0);
+    }
     return repo;
   }
 
   void add(vqArray* repo, int32_t run, const char* source, const char* block, int parent) {
-    AddInputs in(arrays, run);
-    in.dataSource = source;
-    in.blockSource = block;
-    in.signalLabel = "sig";
-    in.metaData = arrays.text("meta");
+    AddInputs in = longInputs(arrays, run, source, block);
+    in.metaData = arrays.text("metadata of a recorded signal");
     if (parent != 0) in.parentId = arrays.int32(parent);
     s.call(repo, "add", in.args());
   }
@@ -236,18 +263,31 @@ struct Operation {
   // May keep part of its work when memory runs out (copyRun keeps the
   // signals copied so far).
   bool mayKeepAPart;
+  // Takes memory through operator new in the module, so that the first half
+  // of the sweep fails it at least once. (Where the host's own allocations
+  // go through the same operator new, as on Linux, every call fails at
+  // first; the removals of a child or a run take none in the module.)
+  bool allocates;
+  // Makes host arrays (or asks the host for memory), so that the host half
+  // of the sweep fails it at least once; an operation that makes none must
+  // run through at the host's first failure.
+  bool makesHostArrays;
   const char* method;
   // The arguments after the object, made before any allocation fails.
   std::function<std::vector<Arg>(zebtest::Arrays&)> args;
+  // The host errors a failure may be reported as: the data-file writer
+  // reports every failure as INPUT_MISMATCH "timeseries", and a data file
+  // whose variable the host cannot read back answers NON_EXISTENT "ID".
+  std::vector<std::string> reportedAs = {"ZEB:zeb:INPUT_MISMATCH"};
 };
+
+// Test names print the operation's name.
+void PrintTo(const Operation& op, std::ostream* out) { *out << op.name; }
 
 std::vector<Arg> addArgs(zebtest::Arrays& arrays) {
   // A known source taken over, new block path and model groups, a parent.
-  AddInputs in(arrays, 1);
-  in.dataSource = "src1";
-  in.blockSource = "model/new";
-  in.modelSource = "other";
-  in.metaData = arrays.text("new meta");
+  AddInputs in = longInputs(arrays, 1, kSources[0], kBlocks[2], kLabels[0], kModels[1]);
+  in.metaData = arrays.text("metadata of the new signal");
   in.parentId = arrays.int32(1);
   return in.args();
 }
@@ -256,7 +296,7 @@ std::vector<Arg> addArgs(zebtest::Arrays& arrays) {
 // object, and one left behind by a failed copy shows as a leak in the
 // sanitizer build.
 std::vector<Arg> addObjectArgs(zebtest::Arrays& arrays) {
-  AddInputs in(arrays, 1);
+  AddInputs in = longInputs(arrays, 1, kSources[4], kBlocks[2], kLabels[1]);
   in.metaData = arrays.keep(vqCreateHandleObject("handle"));
   return in.args();
 }
@@ -264,6 +304,11 @@ std::vector<Arg> addObjectArgs(zebtest::Arrays& arrays) {
 // Arguments that make no host array.
 std::function<std::vector<Arg>(zebtest::Arrays&)> plain(std::vector<Arg> args) {
   return [args](zebtest::Arrays&) { return args; };
+}
+
+// A signal id as an int32 array.
+std::function<std::vector<Arg>(zebtest::Arrays&)> signalArray(int32_t id) {
+  return [id](zebtest::Arrays& arrays) { return std::vector<Arg>{arrays.int32(id)}; };
 }
 
 std::vector<Arg> toleranceArgs(zebtest::Arrays& arrays) {
@@ -276,72 +321,113 @@ std::vector<Arg> toleranceArgs(zebtest::Arrays& arrays) {
   return {int32_t{2}, tolerance};
 }
 
+// name, data file, may keep a part, allocates, makes host arrays, method,
+// arguments (and the host errors a failure may be reported as)
 const Operation kOperations[] = {
-    {"add", false, false, "add", addArgs},
-    {"add with the data file", true, false, "add", addArgs},
-    {"add with an object as metadata", false, false, "add", addObjectArgs},
-    {"createEmptyRun", false, false, "createEmptyRun", plain({"gamma", int32_t{2}})},
-    {"copyRun", false, true, "copyRun", plain({int32_t{1}, int32_t{2}})},
-    {"copyRun with the data file", true, true, "copyRun", plain({int32_t{1}, int32_t{2}})},
-    {"removeRun", false, false, "removeRun", plain({int32_t{1}})},
-    {"setMetaData", false, false, "setMetaData",
+    {"add", false, false, true, true, "add", addArgs},
+    {"add with the data file", true, false, true, true, "add", addArgs},
+    {"add with an object as metadata", false, false, true, true, "add", addObjectArgs},
+    {"createEmptyRun", false, false, true, true, "createEmptyRun",
+     plain({kRunNames[2], int32_t{2}})},
+    {"copyRun", false, true, true, true, "copyRun", plain({int32_t{1}, int32_t{2}})},
+    {"copyRun with the data file", true, true, true, true, "copyRun",
+     plain({int32_t{1}, int32_t{2}})},
+    {"remove, a signal with a child", false, false, true, false, "remove", plain({int32_t{1}})},
+    {"remove, a child", false, false, false, false, "remove", plain({int32_t{2}})},
+    {"removeRun", false, false, false, false, "removeRun", plain({int32_t{1}})},
+    {"removeEmptyRun, the newest", false, false, false, false, "removeEmptyRun",
+     plain({int32_t{2}})},
+    {"setMetaData", false, false, true, true, "setMetaData",
      [](zebtest::Arrays& arrays) {
-       return std::vector<Arg>{arrays.int32(1), arrays.int32(2), arrays.text("replaced")};
+       return std::vector<Arg>{arrays.int32(1), arrays.int32(2),
+                               arrays.text("metadata that replaces the old")};
      }},
-    {"setParent", false, false, "setParent", plain({int32_t{4}, int32_t{3}})},
-    {"setFcnCallTol", false, false, "setFcnCallTol",
+    {"setParent", false, false, true, false, "setParent", plain({int32_t{4}, int32_t{3}})},
+    {"setFcnCallTol", false, false, true, false, "setFcnCallTol",
      [](zebtest::Arrays& arrays) {
        return std::vector<Arg>{int32_t{2}, arrays.text("a function name long enough to allocate")};
      }},
-    {"setToleranceByRun", false, false, "setToleranceByRun", toleranceArgs},
-    {"updateDateCreated", false, false, "updateDateCreated", plain({int32_t{2}})},
-    {"deleteInstanceID", false, false, "deleteInstanceID", plain({int32_t{0}})},
+    {"setToleranceByRun", false, false, true, false, "setToleranceByRun", toleranceArgs},
+    {"updateDateCreated", false, false, true, true, "updateDateCreated", plain({int32_t{2}})},
+    {"deleteInstanceID", false, false, true, false, "deleteInstanceID", plain({int32_t{0}})},
+    {"getSignal, held in memory", false, false, true, true, "getSignal", signalArray(1)},
+    {"getSignal, read back from the data file", true, false, true, true, "getSignal",
+     signalArray(5),
+     {"ZEB:zeb:INPUT_MISMATCH", "ZEB:zeb:NON_EXISTENT"}},
 };
 
-TEST_F(OutOfMemory, EveryFailedAllocationLeavesTheRepositoryAsItWas) {
-  for (const Operation& op : kOperations) {
-    for (Allocator allocator : {Allocator::ModuleNew, Allocator::HostHeap}) {
-      SCOPED_TRACE(std::string(op.name) +
-                   (allocator == Allocator::ModuleNew ? ", operator new" : ", host allocator"));
-      for (long n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
-        const long arraysAtStart = hostsim::liveArrays();
-        vqArray* repo = filledRepository(op.dataFile);
-        const std::vector<Arg> args = op.args(arrays);
-        const std::string before = snapshot(repo);
-        const long arraysBefore = hostsim::liveArrays();
-        bool failed = false;
-        failNth(allocator, n);
-        try {
-          s.call(repo, op.method, args);
-        } catch (const std::bad_alloc&) {
-          failed = true;
-        } catch (const vkesh::KeshOutOfMemoryException&) {
-          failed = true;
-        } catch (const cvsvHostException& e) {
-          // The data-file writer reports every failure as this error.
-          EXPECT_EQ(e.identifier(), "ZEB:zeb:INPUT_MISMATCH");
-          failed = true;
-        }
-        failNone();
-        if (failed) {
-          const long arraysAfter = hostsim::liveArrays();
-          const std::string after = snapshot(repo);
-          if (op.mayKeepAPart && after != before) {
-            // A new run with the signals copied so far.
-            EXPECT_EQ(zebtest::scalarOutput(s, repo, "getRunCount"), 3);
-          } else {
-            EXPECT_EQ(after, before);
-            EXPECT_EQ(arraysAfter, arraysBefore);
-          }
-          expectEverySignalWhole(repo);
-        }
-        s.call(repo, "clean");
-        s.destroyObject(repo);
-        arrays.clear();
-        EXPECT_EQ(hostsim::liveArrays(), arraysAtStart);
-        if (::testing::Test::HasFailure() || !failed) break;
+// One case per operation, so that ctest sweeps them side by side.
+class EveryAllocation : public OutOfMemory, public ::testing::WithParamInterface<Operation> {};
+
+std::string caseName(const ::testing::TestParamInfo<Operation>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) {
+      name += *c;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, EveryAllocation, ::testing::ValuesIn(kOperations), caseName);
+
+TEST_P(EveryAllocation, FailingLeavesTheRepositoryAsItWas) {
+  const Operation& op = GetParam();
+  for (Allocator allocator : {Allocator::ModuleNew, Allocator::HostHeap}) {
+    SCOPED_TRACE(std::string(op.name) +
+                 (allocator == Allocator::ModuleNew ? ", operator new" : ", host allocator"));
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+      const long arraysAtStart = hostsim::liveArrays();
+      vqArray* repo = filledRepository(op.dataFile);
+      const std::vector<Arg> args = op.args(arrays);
+      const std::string before = snapshot(repo);
+      const long arraysBefore = hostsim::liveArrays();
+      bool failed = false;
+      failNth(allocator, n);
+      try {
+        s.call(repo, op.method, args).release();
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      } catch (const vkesh::KeshOutOfMemoryException&) {
+        failed = true;
+      } catch (const cvsvHostException& e) {
+        EXPECT_NE(std::find(op.reportedAs.begin(), op.reportedAs.end(), e.identifier()),
+                  op.reportedAs.end())
+            << e.identifier() << " " << e.label();
+        failed = true;
       }
+      failNone();
+      if (failed) {
+        const long arraysAfter = hostsim::liveArrays();
+        const std::string after = snapshot(repo);
+        if (op.mayKeepAPart && after != before) {
+          // A new run with the signals copied so far.
+          EXPECT_EQ(zebtest::scalarOutput(s, repo, "getRunCount"), 3);
+        } else {
+          EXPECT_EQ(after, before);
+          EXPECT_EQ(arraysAfter, arraysBefore);
+        }
+        expectEverySignalWhole(repo);
+      } else {
+        // A failure switch that reaches nothing would pass every sweep:
+        // each half must have failed a call that allocates in its reach
+        // before the call ran through.
+        const bool reached =
+            allocator == Allocator::ModuleNew ? op.allocates : op.makesHostArrays;
+        if (reached) {
+          EXPECT_GT(n, 1) << "the call ran through at the first allocation";
+        } else if (allocator == Allocator::HostHeap) {
+          EXPECT_EQ(n, 1) << "the call asked the host for arrays or memory";
+        }
+      }
+      s.call(repo, "clean");
+      s.destroyObject(repo);
+      arrays.clear();
+      EXPECT_EQ(hostsim::liveArrays(), arraysAtStart);
+      if (::testing::Test::HasFailure() || !failed) break;
     }
   }
 }

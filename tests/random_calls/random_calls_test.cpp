@@ -2,9 +2,9 @@
 // program would make them: random objects in the object slot (live, deleted,
 // of the other class, not objects at all), random arrays of every class and
 // shape in the "any" slots, random numbers and texts in the typed slots.
-// A call may raise a host error or run out of memory; anything else (a
-// crash, a sanitizer report, another exception, a broken host rule, host
-// arrays left once every object is gone and the repository cleaned) fails.
+// A call may raise a host error; anything else (a crash, a sanitizer report,
+// running out of memory, another exception, a broken host rule, host arrays
+// left once every object is gone and the repository cleaned) fails.
 //
 // Each round of calls runs from its own seed, printed before the round
 // starts. Replay one round with ZEB_RANDOM_SEED=<seed> (add
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -236,8 +235,10 @@ class RandomCalls : public ::testing::TestWithParam<int> {
     if (::testing::Test::HasFailure()) ADD_FAILURE() << replay(seed);
   }
 
-  // Runs a call; host errors and running out of memory are answers,
-  // anything else a failure.
+  // Runs a call; host errors are answers, anything else a failure. Nothing
+  // here makes memory run out, so an out-of-memory error is a fault too: an
+  // array or block asked for that should not have been, or a null taken for
+  // one that could not be made.
   template <class F>
   void guarded(const std::string& what, F call) {
     try {
@@ -245,8 +246,6 @@ class RandomCalls : public ::testing::TestWithParam<int> {
       if (verbose()) std::printf("    answered\n");
     } catch (const cvsvHostException& e) {
       if (verbose()) std::printf("    raised %s %s\n", e.identifier().c_str(), e.label().c_str());
-    } catch (const std::bad_alloc&) {
-    } catch (const vkesh::KeshOutOfMemoryException&) {
     } catch (const std::exception& e) {
       FAIL() << what << " threw " << e.what();
     } catch (...) {

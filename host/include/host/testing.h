@@ -12,9 +12,23 @@ namespace hostsim {
 // ---- allocator --------------------------------------------------------------
 // Blocks from huMalloc/huCalloc not yet freed.
 HOST_API long liveBlocks();
-// The nth allocation from now (1 = the next one) through huMalloc, huCalloc,
-// KeshPackageInfo::operator new or KeshMethodInfo::operator new gives null;
-// 0 switches failure off. One shot.
+// The nth allocation from now (1 = the next one) fails; 0 switches failure
+// off. One shot. One countdown covers huMalloc, huCalloc,
+// KeshPackageInfo::operator new, KeshMethodInfo::operator new, and host
+// array creation: each array (struct fields, cells and object properties
+// of a copy included) and each data block of a numeric, logical or char
+// array (real and imaginary part apart, empty ones too). A failed huMalloc,
+// huCalloc or operator new gives null. A host function that cannot make an
+// array it needs answers as it does when out of memory: an array creator or
+// copier (vqCreate*, vqDuplicateArray, vqCreateShared*, vqGetProperty_730,
+// vkeshConvertArrayToInternal) gives null, leaving behind no array and no
+// reference on a host object; vqSetProperty_730 throws
+// vkesh::KeshOutOfMemoryException and leaves the object as it was;
+// vqdGetVariable gives null; inCallFcnWithTrap fails as for an error in the
+// function called (non-zero with trap, cvsvHostException without); and
+// Session::construct throws vkesh::KeshOutOfMemoryException, leaving neither
+// the object nor its native instance. The host's own bookkeeping is never
+// failed.
 HOST_API void failAllocation(long nth);
 
 // The nth signature operation from now (1 = the next one) among
@@ -51,6 +65,14 @@ HOST_API void endCall();
 HOST_API void keepArray(vqArray* a);
 // True while a is a live array (not destroyed).
 HOST_API bool isLiveArray(const vqArray* a);
+// Entries in the running call's list of temporaries (0 outside a call): one
+// for each array made in the call (or given back to it) since it began,
+// destroyed ones included until the call returns. A creation that fails
+// adds none.
+HOST_API long callTemporaries();
+// References held on the host object at element index of a class-object
+// array (class id 17); aborts when there is none.
+HOST_API long objectReferences(const vqArray* a, std::size_t index = 0);
 
 // Strictness faults (double destroy, use after destroy, destroying an
 // internal-form array, ...) abort the process with a message on stderr, so

@@ -30,6 +30,8 @@ struct ModuleFunctionTable {
 };
 static_assert(sizeof(ModuleFunctionTable) == 24, "three 8-byte slots");
 
+namespace hostsim { namespace detail { struct ObjectAccess; } }
+
 namespace vkesh {
 
 // An interned name.
@@ -219,6 +221,7 @@ class HOST_API KeshInterface {
   void release();
 
  private:
+  friend struct hostsim::detail::ObjectAccess;  // the stand-in's test controls
   KeshClassInfo* classInfo_;
   KeshNameID className_;
   void* native_;
