@@ -18,4 +18,8 @@ vqArray* createNumericVqArray(std::size_t ndim, const std::size_t* dims, const c
   return array;
 }
 
+vqArray* createTextVqArray(const std::string& text) {
+  return madeByHost(vqCreateString(text.c_str()));
+}
+
 }  // namespace zeb

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "host/vq.h"
 
@@ -25,5 +26,10 @@ typedef std::unique_ptr<vqArray, VqArrayDestroyer> TempArray;
 // vkesh::KeshOutOfMemoryException when the host cannot make it.
 vqArray* createNumericVqArray(std::size_t ndim, const std::size_t* dims, const char* className,
                               const void* values, std::size_t count);
+
+// A new char row holding the text's bytes as characters (an empty text gives
+// an empty char array). A temporary of the running host call, owned by the
+// caller. Raises vkesh::KeshOutOfMemoryException when the host cannot make it.
+vqArray* createTextVqArray(const std::string& text);
 
 }  // namespace zeb

@@ -92,8 +92,6 @@ vqArray* numericScalar(const char* className, T value) {
   return createNumericVqArray(2, dims, className, &value, 1);
 }
 
-vqArray* text(const char* value) { return madeByHost(vqCreateString(value)); }
-
 vqArray* newStruct(const char* const* names, int count) {
   const std::size_t dims[2] = {1, 1};
   return madeByHost(vqCreateStructArray_730(2, dims, count, const_cast<const char**>(names)));
@@ -149,7 +147,7 @@ vqArray* toleranceToStruct(const Tolerance& t) {
   for (int i = 0; i < 9; ++i) {
     vqSetFieldByNumber_730(s.get(), 0, i + 1, numericScalar<double>("double", values[i]));
   }
-  vqSetFieldByNumber_730(s.get(), 0, 10, text(t.fcnCall.c_str()));
+  vqSetFieldByNumber_730(s.get(), 0, 10, createTextVqArray(t.fcnCall));
   return s.release();
 }
 
@@ -157,10 +155,10 @@ vqArray* syncOptionsToStruct(const SyncOptions& o) {
   TempArray s(newStruct(kSyncFields, kSyncFieldCount));
   const char* sync = syncMethodName(o.SyncMethod);
   const char* interp = interpMethodName(o.InterpMethod);
-  vqSetFieldByNumber_730(s.get(), 0, 0, text(sync ? sync : ""));
-  vqSetFieldByNumber_730(s.get(), 0, 1, text(interp ? interp : ""));
+  vqSetFieldByNumber_730(s.get(), 0, 0, createTextVqArray(sync ? sync : ""));
+  vqSetFieldByNumber_730(s.get(), 0, 1, createTextVqArray(interp ? interp : ""));
   vqSetFieldByNumber_730(s.get(), 0, 2, numericScalar<double>("double", o.UniformTimeInterval));
-  vqSetFieldByNumber_730(s.get(), 0, 3, text(o.customSyncMethod.c_str()));
+  vqSetFieldByNumber_730(s.get(), 0, 3, createTextVqArray(o.customSyncMethod));
   vqSetFieldByNumber_730(s.get(), 0, 4, numericScalar<int32_t>("int32", o.syncType));
   return s.release();
 }

@@ -30,8 +30,6 @@ vqArray* doubleRow(const std::vector<double>& values) {
   return createNumericVqArray(2, dims, "double", values.data(), values.size());
 }
 
-vqArray* text(const std::string& value) { return madeByHost(vqCreateString(value.c_str())); }
-
 // A new array sharing the data of a kept one; null stays null.
 vqArray* sharedCopy(const VqArrayPtr& kept) {
   return kept ? madeByHost(vqCreateSharedDataCopy(kept.get())) : nullptr;
@@ -49,13 +47,13 @@ vqArray* Data::toStruct() const {
 
   vqSetFieldByNumber_730(s, 0, 0, int32Scalar(DataID));
   vqSetFieldByNumber_730(s, 0, 1, int32Scalar(RunID));
-  vqSetFieldByNumber_730(s, 0, 2, text(RootSource));
-  vqSetFieldByNumber_730(s, 0, 3, text(TimeSource));
-  vqSetFieldByNumber_730(s, 0, 4, text(DataSource));
+  vqSetFieldByNumber_730(s, 0, 2, createTextVqArray(RootSource));
+  vqSetFieldByNumber_730(s, 0, 3, createTextVqArray(TimeSource));
+  vqSetFieldByNumber_730(s, 0, 4, createTextVqArray(DataSource));
   vqSetFieldByNumber_730(s, 0, 5, storedInFile ? readSignalValues(DataID) : sharedCopy(DataValues));
-  vqSetFieldByNumber_730(s, 0, 6, text(BlockSource));
-  vqSetFieldByNumber_730(s, 0, 7, text(ModelSource));
-  vqSetFieldByNumber_730(s, 0, 8, text(SignalLabel));
+  vqSetFieldByNumber_730(s, 0, 6, createTextVqArray(BlockSource));
+  vqSetFieldByNumber_730(s, 0, 7, createTextVqArray(ModelSource));
+  vqSetFieldByNumber_730(s, 0, 8, createTextVqArray(SignalLabel));
   vqSetFieldByNumber_730(s, 0, 9, int32Scalar(TimeDim));
   vqSetFieldByNumber_730(s, 0, 10, int32Row(SampleDims));
   if (PortIndex == -1) {
@@ -65,12 +63,12 @@ vqArray* Data::toStruct() const {
     vqSetFieldByNumber_730(s, 0, 11, int32Scalar(PortIndex));
   }
   vqSetFieldByNumber_730(s, 0, 12, int32Row(Channel));
-  vqSetFieldByNumber_730(s, 0, 13, text(Vorn));
+  vqSetFieldByNumber_730(s, 0, 13, createTextVqArray(Vorn));
   vqSetFieldByNumber_730(s, 0, 14, doubleRow(LineColor));
-  vqSetFieldByNumber_730(s, 0, 15, text(LineDashed));
+  vqSetFieldByNumber_730(s, 0, 15, createTextVqArray(LineDashed));
   vqSetFieldByNumber_730(s, 0, 16, sharedCopy(MetaData));
   vqSetFieldByNumber_730(s, 0, 17, int32Scalar(ParentID));
-  vqSetFieldByNumber_730(s, 0, 18, text(rootDataSrc));
+  vqSetFieldByNumber_730(s, 0, 18, createTextVqArray(rootDataSrc));
   return record.release();
 }
 

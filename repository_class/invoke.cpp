@@ -180,7 +180,7 @@ vqArray* int32Row(int32_t value) { return numericRow(&value, 1, "int32"); }
 
 vqArray* doubleRow(double value) { return numericRow(&value, 1, "double"); }
 
-vqArray* textOutput(const std::string& text) { return madeByHost(vqCreateString(text.c_str())); }
+vqArray* textOutput(const std::string& text) { return createTextVqArray(text); }
 
 vqArray* flagOutput(bool flag) { return madeByHost(vqCreateLogicalScalar(flag)); }
 
